@@ -1,0 +1,43 @@
+// DeviceAccessState: the configuration tool's process-wide device state.
+// Plain variables shared by the driver channel, the vendor requests, the
+// discovery and monitoring functions and the HID functions.
+// The burn tool has its own variant (burntool/) and never links this one.
+#pragma once
+
+#include <windows.h>
+
+#include "device/ChipType.h"
+
+// Notification messages both tools hand to the connect operation.
+#define WM_DEVICE_ARRIVAL (WM_USER + 100)
+#define WM_DEVICE_REMOVAL (WM_USER + 101)
+
+// Owner callback, used instead of posting when the owner gave no usable window.
+typedef void (*DeviceNotifyProc)(UINT message, WPARAM wParam, LPARAM lParam);
+
+enum {
+    DEVICE_PATH_CHARS = 1024,
+    DRIVER_PATH_CHARS = 32768,
+};
+
+extern HANDLE g_hDriver;  // INVALID_HANDLE_VALUE while closed
+extern BOOL g_bDriverOpen;
+extern BOOL g_bIs64BitOs;
+extern BOOL g_bIsWin7;
+extern BOOL g_bMonitoring;
+extern BOOL g_bAttached;
+extern BOOL g_bHidOpen;
+extern ChipType g_nChipType;
+extern WORD g_wVid;
+extern WORD g_wPid;
+extern HWND g_hNotifyWnd;
+extern DeviceNotifyProc g_pfnNotify;
+extern UINT g_uArrivalMsg;
+extern UINT g_uRemovalMsg;
+extern HDEVNOTIFY g_hDevNotify;
+extern UINT_PTR g_uReconnectTimer;
+extern WCHAR g_szDevicePath[DEVICE_PATH_CHARS];
+extern WCHAR g_szDriverPath[DRIVER_PATH_CHARS];
+
+// Back to the start-up values; for tests, which share one process.
+void ResetDeviceAccessState();

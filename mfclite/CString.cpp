@@ -1,0 +1,112 @@
+#include "mfclite/CString.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+CString CString::Left(int count) const
+{
+    if (count <= 0) return CString();
+    return CString(m_str.substr(0, static_cast<size_t>(count)));
+}
+
+CString CString::Mid(int first) const
+{
+    if (first < 0) first = 0;
+    if (first >= GetLength()) return CString();
+    return CString(m_str.substr(static_cast<size_t>(first)));
+}
+
+CString CString::Mid(int first, int count) const
+{
+    if (first < 0) first = 0;
+    if (count <= 0 || first >= GetLength()) return CString();
+    return CString(m_str.substr(static_cast<size_t>(first), static_cast<size_t>(count)));
+}
+
+CString CString::Right(int count) const
+{
+    if (count <= 0) return CString();
+    if (count >= GetLength()) return *this;
+    return CString(m_str.substr(m_str.size() - static_cast<size_t>(count)));
+}
+
+int CString::Find(char ch, int start) const
+{
+    if (start < 0 || start >= GetLength()) return -1;
+    size_t pos = m_str.find(ch, static_cast<size_t>(start));
+    return pos == std::string::npos ? -1 : static_cast<int>(pos);
+}
+
+int CString::Find(const char* sub, int start) const
+{
+    if (!sub || start < 0 || start > GetLength()) return -1;
+    size_t pos = m_str.find(sub, static_cast<size_t>(start));
+    return pos == std::string::npos ? -1 : static_cast<int>(pos);
+}
+
+int CString::ReverseFind(char ch) const
+{
+    size_t pos = m_str.rfind(ch);
+    return pos == std::string::npos ? -1 : static_cast<int>(pos);
+}
+
+CString& CString::MakeUpper()
+{
+    for (char& c : m_str) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return *this;
+}
+
+CString& CString::MakeLower()
+{
+    for (char& c : m_str) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return *this;
+}
+
+CString& CString::Trim()
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    size_t b = 0, e = m_str.size();
+    while (b < e && blank(m_str[b])) ++b;
+    while (e > b && blank(m_str[e - 1])) --e;
+    m_str = m_str.substr(b, e - b);
+    return *this;
+}
+
+void CString::Format(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    FormatV(format, args);
+    va_end(args);
+}
+
+void CString::FormatV(const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (n < 0) {
+        m_str.clear();
+        return;
+    }
+    std::vector<char> buf(static_cast<size_t>(n) + 1);
+    std::vsnprintf(buf.data(), buf.size(), format, args);
+    m_str.assign(buf.data(), static_cast<size_t>(n));
+}
+
+char* CString::GetBuffer(int minLength)
+{
+    size_t want = static_cast<size_t>(std::max(minLength, GetLength()));
+    m_str.resize(want);
+    return &m_str[0];
+}
+
+void CString::ReleaseBuffer(int newLength)
+{
+    if (newLength < 0) newLength = static_cast<int>(std::strlen(m_str.c_str()));
+    m_str.resize(static_cast<size_t>(std::min<size_t>(static_cast<size_t>(newLength), m_str.size())));
+}

@@ -1,0 +1,205 @@
+// The simulated platform behind the device seam (device/sys.h).
+//
+// One simulated world per process: the driver service in the service manager,
+// the driver device \\.\QX_VENDER_CMD with its four control codes, chips with
+// registers and a 64-word EEPROM behind the register-9 word protocol, present
+// devices with their USB-class, audio-class and HID interfaces, device
+// notifications delivered as WM_DEVICECHANGE, the window-less reconnect timer,
+// a virtual clock, fault injection and a log of every driver call.
+//
+// Tests call Install() in their fixture (a fresh world every time); the -sim
+// programs call Install(Clock::Real) once at start-up.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// ---------------------------------------------------------------- world
+
+enum class Clock {
+    Virtual,  // the performance counter advances on every read; Sleep advances it without sleeping;
+              // window-less timers are recorded and fired by FireDueTimers()
+    Real,     // real counter, real Sleep, real timers (the -sim programs, benchmarks)
+};
+
+// A fresh world, bound into the seam. Calling it again starts over.
+void Install(Clock clock = Clock::Virtual);
+// The real functions again; the world is dropped.
+void Uninstall();
+bool IsInstalled();
+
+// ---------------------------------------------------------------- Windows itself
+
+struct PlatformConfig {
+    bool is64BitWindows = false;        // GetSystemWow64DirectoryW succeeds
+    bool hasWow64Export = true;         // kernel32 exports GetSystemWow64DirectoryW at all
+    DWORD wow64LastError = 0;           // last error when the call fails (120 = not implemented)
+    DWORD majorVersion = 10, minorVersion = 0, platformId = VER_PLATFORM_WIN32_NT;
+    std::wstring modulePath = L"C:\\Tools\\QxConfig.exe";  // GetModuleFileNameW of the program
+};
+PlatformConfig& Platform();
+
+// Lines written with OutputDebugStringW.
+const std::vector<std::wstring>& DebugOutput();
+
+// ---------------------------------------------------------------- fault injection
+
+// Makes calls of a seam function fail: the nth call from now (1 = the next one)
+// and the (count - 1) calls after it. Names are the Win32 names ("OpenSCManagerW",
+// "CreateServiceW", "StartServiceW", "RegisterDeviceNotificationW",
+// "SetupDiGetClassDevsW", "SetupDiGetDeviceInterfaceDetailW", "CreateFileW", ...)
+// or "Attach" for IOCTL_VENDOR_ATTACH_DEVICE. A failing call sets a plausible last error.
+void FailCall(const char* api, int nth = 1, int count = 1);
+
+// ---------------------------------------------------------------- service manager
+
+struct ServiceState {
+    bool exists = false;
+    bool running = false;
+    DWORD startType = SERVICE_DEMAND_START;
+    DWORD serviceType = SERVICE_KERNEL_DRIVER;
+    std::wstring binaryPath;
+    std::wstring displayName;
+};
+// The "QX_VENDER_CMD" service (the only one the sim knows).
+ServiceState& Service();
+
+struct ScmCounts {
+    int created = 0, started = 0, stopped = 0, deleted = 0, queried = 0;
+    int openHandles = 0;  // manager and service handles not yet closed
+};
+const ScmCounts& ScmStats();
+
+// ---------------------------------------------------------------- driver device
+
+struct DriverConfig {
+    bool loadedWithoutService = false;  // the device opens even though no service runs (already installed)
+    bool inUse = false;                 // answer of IOCTL_VENDOR_QUERY_IN_USE
+};
+DriverConfig& Driver();
+
+struct DriverOpen {
+    DWORD access = 0, shareMode = 0, creation = 0, flags = 0;
+    bool succeeded = false;
+};
+// Every CreateFileW of the driver device, in order.
+const std::vector<DriverOpen>& DriverOpens();
+int OpenDriverHandles();  // driver-device handles not yet closed
+
+// The path the driver is attached to (as sent, \??\ form), empty when detached.
+std::wstring AttachedPath();
+
+// One driver call.
+struct IoctlRecord {
+    DWORD code = 0;
+    bool succeeded = false;
+    double time = 0;                  // virtual seconds when the call was made
+    std::vector<BYTE> input;          // the input buffer as sent
+    // IOCTL_VENDOR_REQUEST only: the block fields and the data at pData
+    BYTE bRequest = 0, bDirection = 0;
+    WORD wKind = 0, wValue = 0, wLength = 0, wReserved1 = 0, wReserved2 = 0;
+    std::vector<BYTE> dataOut;        // host to device: the bytes the driver read at pData
+    std::vector<BYTE> dataIn;         // device to host: the bytes the driver wrote at pData (success only)
+    std::wstring path;                // IOCTL_VENDOR_ATTACH_DEVICE: the path as sent
+};
+const std::vector<IoctlRecord>& IoctlLog();
+void ClearIoctlLog();
+// Just the vendor requests of the log.
+std::vector<IoctlRecord> VendorRequests();
+
+// Fails vendor requests the predicate picks (the request is still logged, as failed).
+// The argument is the record as it would be logged; eepromWord is the word address
+// of an EEPROM command or read (request value 9), -1 otherwise.
+using RequestFilter = std::function<bool(const IoctlRecord& request, int eepromWord)>;
+void FailRequests(RequestFilter filter);
+// Shorthands: fail the read (its request 0) of one EEPROM word / the write of one word.
+void FailEepromRead(int wordAddress);
+void FailEepromWrite(int wordAddress);
+
+// ---------------------------------------------------------------- chips and devices
+
+struct ChipModel {
+    BYTE reg1A = 0x13, reg20 = 0x03;       // topology and capability registers
+    WORD eeprom[64] = {};                   // the configuration EEPROM
+    // Request codes the chip answers (QXA510 family: 0 and 8; others 1 and 2).
+    std::vector<BYTE> answeredRequests = {0, 8};
+    bool answersProbe = true;               // liveness, connect and discovery probes
+};
+
+struct HidSpec {
+    std::wstring path;                      // \\?\hid#vid_xxxx&pid_xxxx#...#{4d1e55b2-...}
+    WORD vid = 0, pid = 0;
+    USHORT inputReportLength = 64, outputReportLength = 64;
+    bool openable = true;                   // CreateFileW succeeds
+    bool attributesReadable = true;
+    std::map<ULONG, std::wstring> strings;  // indexed strings (50, 80)
+    std::map<ULONG, int> failReads;         // index -> how many reads fail before one succeeds (-1: always)
+};
+
+struct DeviceSpec {
+    WORD vid = 0x1E5A, pid = 0x0A10;
+    std::wstring usbPath;                   // USB-class interface; empty: none
+    std::vector<std::wstring> audioPaths;   // audio-class interfaces
+    std::vector<HidSpec> hids;
+    ChipModel chip;
+    bool refuseAttach = false;
+};
+
+// A device of an accepted model ("QXA510" in HID strings 50 and 80) with the
+// usual interface paths built from vid and pid; an erased EEPROM (all 0xFFFF).
+DeviceSpec AcceptedDevice(WORD vid = 0x1E5A, WORD pid = 0x0A10, const wchar_t* model = L"QXA510");
+
+// Adds a device, present at once (no notification); returns its id.
+int AddDevice(const DeviceSpec& spec);
+DeviceSpec& Device(int id);                 // change a device in place (its chip, strings, faults)
+bool IsPresent(int id);
+// Plug and unplug: presence changes and every window registered for a class
+// of one of the device's interfaces receives WM_DEVICECHANGE (DBT_DEVICEARRIVAL
+// or DBT_DEVICEREMOVECOMPLETE) with a DEV_BROADCAST_DEVICEINTERFACE_W, sent
+// synchronously, one per interface, as Windows does.
+void Plug(int id);
+void Unplug(int id);
+
+// The EEPROM of a device as 102 image bytes (words 0..50, low byte first), and back.
+std::vector<BYTE> EepromImage(int id);
+void SetEepromImage(int id, const std::vector<BYTE>& bytes);
+
+// ---------------------------------------------------------------- notifications and timers
+
+struct Registration {
+    HWND window = NULL;
+    GUID classGuid = {};
+    HDEVNOTIFY handle = NULL;
+};
+const std::vector<Registration>& Registrations();  // live registrations
+
+struct TimerRecord {
+    UINT_PTR id = 0;
+    UINT elapse = 0;
+    TIMERPROC proc = nullptr;
+    double due = 0;  // virtual seconds
+};
+const std::vector<TimerRecord>& Timers();  // live window-less timers (virtual clock)
+// Fires every timer whose time has come by the virtual clock, as the message loop would.
+void FireDueTimers();
+
+// ---------------------------------------------------------------- clock
+
+double Now();                 // virtual seconds since Install()
+void Advance(double seconds);
+int SleepCalls();             // how many times Sleep was called
+double SleptSeconds();        // total asked for
+
+// ---------------------------------------------------------------- handles
+
+// Simulated handles (driver, HID) not yet closed.
+int OpenHandleCount();
+
+}  // namespace sim

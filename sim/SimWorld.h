@@ -1,0 +1,155 @@
+// Inside the simulator: the world's state and the seam functions each part of
+// the simulator provides. Only sim/*.cpp include this.
+//
+//   SimCore.cpp     Install/Uninstall, the seam table, handles, fault schedule,
+//                   clock, Sleep, version, WOW64 look-up, program path, debug output,
+//                   CreateFileW/CloseHandle dispatch
+//   SimScm.cpp      the service manager
+//   SimDriver.cpp   the driver device, its control codes, the chips behind it
+//   SimDevices.cpp  devices, plug/unplug, SetupAPI enumeration, notifications,
+//                   window-less timers
+//   SimHid.cpp      HID interfaces and the HID class library
+#pragma once
+
+#include "device/sys.h"
+#include "sim/Sim.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sim {
+namespace detail {
+
+enum class HandleKind { Driver, Hid, ScManager, Service, DevInfo, Notify };
+
+struct HandleInfo {
+    HandleKind kind;
+    int device = -1;  // Hid: device id
+    int hid = -1;     // Hid: index into the device's hids
+};
+
+struct DeviceEntry {
+    DeviceSpec spec;
+    bool present = true;
+    int readLatch = -1;                 // word address latched by the last EEPROM read command
+    std::map<ULONG, int> readsFailed;   // HID string index -> failed reads so far
+};
+
+// One enumeration of SetupDiGetClassDevsW: a snapshot of the matching present interface paths.
+struct DevInfoSet {
+    GUID classGuid;
+    std::vector<std::wstring> paths;
+};
+
+struct World {
+    Clock clock = Clock::Virtual;
+    PlatformConfig platform;
+    std::vector<std::wstring> debugOutput;
+
+    // fault schedule: api -> call numbers (1-based, counted from when they were set) that fail
+    struct Schedule {
+        long calls = 0;
+        std::vector<long> failing;
+    };
+    std::map<std::string, Schedule> faults;
+
+    // handles
+    std::map<HANDLE, HandleInfo> handles;
+    uintptr_t nextHandle = 0x5100;
+
+    // service manager
+    ServiceState service;
+    ScmCounts scm;
+
+    // driver
+    DriverConfig driver;
+    std::vector<DriverOpen> driverOpens;
+    int driverHandlesOpen = 0;
+    DWORD driverShareMode = 0;          // share mode of the open handles
+    int attachedDevice = -1;            // device the driver is attached to
+    std::wstring attachedPath;
+    std::vector<IoctlRecord> ioctls;
+    RequestFilter requestFilter;
+
+    // devices
+    std::map<int, std::unique_ptr<DeviceEntry>> devices;  // id -> device, ids in insertion order
+    int nextDeviceId = 1;
+    std::map<HDEVINFO, DevInfoSet> devInfoSets;
+
+    // notifications and timers
+    std::vector<Registration> registrations;
+    std::vector<TimerRecord> timers;
+    UINT_PTR nextTimerId = 0x7000;
+
+    // clock (virtual): 10 MHz counter, each counter read advances it by kReadTicks
+    LONGLONG ticks = 0;
+    int sleepCalls = 0;
+    double sleptSeconds = 0;
+};
+
+World& W();
+
+constexpr LONGLONG kFrequency = 10000000;  // ticks per second
+constexpr LONGLONG kReadTicks = 50;        // 5 microseconds per counter read
+
+// Counts a call of api and tells whether it is scheduled to fail.
+bool ShouldFail(const char* api);
+
+HANDLE NewHandle(HandleKind kind, int device = -1, int hid = -1);
+HandleInfo* FindHandle(HANDLE h);
+void ForgetHandle(HANDLE h);
+
+DeviceEntry* FindDevice(int id);
+// The present device with an interface (USB, audio or HID) of that path, case-insensitive; -1 if none.
+int DeviceByPath(const std::wstring& path);
+
+// Case-insensitive comparison of paths.
+bool SamePath(const std::wstring& a, const std::wstring& b);
+
+// ---- seam functions provided by each part (WINAPI signatures as in sys::Api)
+
+// SimScm.cpp
+SC_HANDLE WINAPI OpenSCManagerW(LPCWSTR, LPCWSTR, DWORD);
+SC_HANDLE WINAPI CreateServiceW(SC_HANDLE, LPCWSTR, LPCWSTR, DWORD, DWORD, DWORD, DWORD, LPCWSTR, LPCWSTR,
+                                LPDWORD, LPCWSTR, LPCWSTR, LPCWSTR);
+SC_HANDLE WINAPI OpenServiceW(SC_HANDLE, LPCWSTR, DWORD);
+BOOL WINAPI StartServiceW(SC_HANDLE, DWORD, LPCWSTR*);
+BOOL WINAPI ControlService(SC_HANDLE, DWORD, LPSERVICE_STATUS);
+BOOL WINAPI QueryServiceConfigW(SC_HANDLE, LPQUERY_SERVICE_CONFIGW, DWORD, LPDWORD);
+BOOL WINAPI DeleteService(SC_HANDLE);
+BOOL WINAPI CloseServiceHandle(SC_HANDLE);
+
+// SimDriver.cpp
+bool IsDriverDeviceName(LPCWSTR name);
+HANDLE OpenDriverDevice(DWORD access, DWORD share, DWORD creation, DWORD flags);
+void CloseDriverDevice(HANDLE h);
+BOOL WINAPI DeviceIoControl(HANDLE, DWORD, LPVOID, DWORD, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
+
+// SimHid.cpp
+// The HID interface of that path on a present device, or INVALID_HANDLE_VALUE; nullptr when
+// the path is not a simulated HID interface at all.
+bool IsHidPath(LPCWSTR name);
+HANDLE OpenHidDevice(LPCWSTR name, DWORD access, DWORD share, DWORD creation, DWORD flags);
+BOOL WINAPI CancelIo(HANDLE);
+void WINAPI HidD_GetHidGuid(LPGUID);
+BOOLEAN WINAPI HidD_GetAttributes(HANDLE, PHIDD_ATTRIBUTES);
+BOOLEAN WINAPI HidD_GetPreparsedData(HANDLE, PHIDP_PREPARSED_DATA*);
+BOOLEAN WINAPI HidD_FreePreparsedData(PHIDP_PREPARSED_DATA);
+NTSTATUS WINAPI HidP_GetCaps(PHIDP_PREPARSED_DATA, PHIDP_CAPS);
+BOOLEAN WINAPI HidD_GetIndexedString(HANDLE, ULONG, PVOID, ULONG);
+
+// SimDevices.cpp
+HDEVINFO WINAPI SetupDiGetClassDevsW(const GUID*, PCWSTR, HWND, DWORD);
+BOOL WINAPI SetupDiEnumDeviceInterfaces(HDEVINFO, PSP_DEVINFO_DATA, const GUID*, DWORD, PSP_DEVICE_INTERFACE_DATA);
+BOOL WINAPI SetupDiGetDeviceInterfaceDetailW(HDEVINFO, PSP_DEVICE_INTERFACE_DATA, PSP_DEVICE_INTERFACE_DETAIL_DATA_W,
+                                             DWORD, PDWORD, PSP_DEVINFO_DATA);
+BOOL WINAPI SetupDiDestroyDeviceInfoList(HDEVINFO);
+HDEVNOTIFY WINAPI RegisterDeviceNotificationW(HANDLE, LPVOID, DWORD);
+BOOL WINAPI UnregisterDeviceNotification(HDEVNOTIFY);
+UINT_PTR WINAPI SetTimer(HWND, UINT_PTR, UINT, TIMERPROC);
+BOOL WINAPI KillTimer(HWND, UINT_PTR);
+
+}  // namespace detail
+}  // namespace sim
