@@ -6,8 +6,9 @@
 //                   CreateFileW/CloseHandle dispatch
 //   SimScm.cpp      the service manager
 //   SimDriver.cpp   the driver device, its control codes, the chips behind it
-//   SimDevices.cpp  devices, plug/unplug, SetupAPI enumeration, notifications,
-//                   window-less timers
+//   SimDeviceRegistry.cpp  AddDevice, Device, IsPresent, AcceptedDevice, EepromImage,
+//                   FindDevice, DeviceByPath
+//   SimDevices.cpp  plug/unplug, SetupAPI enumeration, notifications, window-less timers
 //   SimHid.cpp      HID interfaces and the HID class library
 #pragma once
 
