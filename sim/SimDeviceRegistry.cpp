@@ -1,0 +1,125 @@
+// The devices of the simulated world: adding them, finding them by id or by
+// interface path, and their EEPROM as image bytes.
+#include "sim/SimWorld.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace sim {
+namespace detail {
+
+DeviceEntry* FindDevice(int id)
+{
+    auto it = W().devices.find(id);
+    return it == W().devices.end() ? nullptr : it->second.get();
+}
+
+int DeviceByPath(const std::wstring& path)
+{
+    for (const auto& entry : W().devices) {
+        const DeviceEntry& d = *entry.second;
+        if (!d.present)
+            continue;
+        if (!d.spec.usbPath.empty() && SamePath(d.spec.usbPath, path))
+            return entry.first;
+        for (const std::wstring& audio : d.spec.audioPaths) {
+            if (SamePath(audio, path))
+                return entry.first;
+        }
+        for (const HidSpec& hid : d.spec.hids) {
+            if (SamePath(hid.path, path))
+                return entry.first;
+        }
+    }
+    return -1;
+}
+
+namespace {
+
+// A test that names a device it never added is broken; stop it loudly.
+DeviceEntry& DeviceOrDie(int id)
+{
+    DeviceEntry* d = FindDevice(id);
+    if (!d) {
+        fprintf(stderr, "sim: no device with id %d\n", id);
+        abort();
+    }
+    return *d;
+}
+
+// The request codes a chip answers, as the chip family decides them.
+std::vector<BYTE> RequestsAnsweredBy(const std::wstring& model)
+{
+    if (model == L"QXA510" || model == L"RW400B")
+        return {0, 8};
+    // The QXA561 takes the generic register codes but the EEPROM word protocol and probes of the QXA510.
+    if (model == L"QXA561")
+        return {0, 1, 2, 8};
+    return {1, 2};
+}
+
+}  // namespace
+}  // namespace detail
+
+DeviceSpec AcceptedDevice(WORD vid, WORD pid, const wchar_t* model)
+{
+    wchar_t ids[32];
+    swprintf(ids, 32, L"vid_%04x&pid_%04x", vid, pid);
+
+    DeviceSpec spec;
+    spec.vid = vid;
+    spec.pid = pid;
+    spec.usbPath = std::wstring(L"\\\\?\\usb#") + ids + L"#5&1a2b3c&0&1#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+    spec.audioPaths = {std::wstring(L"\\\\?\\usb#") + ids +
+                       L"&mi_00#6&2b3c&0&0000#{6994ad04-93ef-11d0-a3cc-00a0c9223196}\\global"};
+
+    HidSpec hid;
+    hid.path = std::wstring(L"\\\\?\\hid#") + ids + L"&mi_03#7&3c4d&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+    hid.vid = vid;
+    hid.pid = pid;
+    hid.strings[50] = model;
+    hid.strings[80] = model;
+    spec.hids.push_back(hid);
+
+    for (WORD& w : spec.chip.eeprom)
+        w = 0xFFFF;
+    spec.chip.answeredRequests = detail::RequestsAnsweredBy(model);
+    return spec;
+}
+
+int AddDevice(const DeviceSpec& spec)
+{
+    const int id = detail::W().nextDeviceId++;
+    auto entry = std::make_unique<detail::DeviceEntry>();
+    entry->spec = spec;
+    detail::W().devices[id] = std::move(entry);
+    return id;
+}
+
+DeviceSpec& Device(int id) { return detail::DeviceOrDie(id).spec; }
+
+bool IsPresent(int id)
+{
+    const detail::DeviceEntry* d = detail::FindDevice(id);
+    return d && d->present;
+}
+
+std::vector<BYTE> EepromImage(int id)
+{
+    const WORD* eeprom = detail::DeviceOrDie(id).spec.chip.eeprom;
+    std::vector<BYTE> bytes;
+    for (int i = 0; i < 51; ++i) {
+        bytes.push_back(LOBYTE(eeprom[i]));
+        bytes.push_back(HIBYTE(eeprom[i]));
+    }
+    return bytes;
+}
+
+void SetEepromImage(int id, const std::vector<BYTE>& bytes)
+{
+    WORD* eeprom = detail::DeviceOrDie(id).spec.chip.eeprom;
+    for (size_t i = 0; i + 1 < bytes.size() && i / 2 < 64; i += 2)
+        eeprom[i / 2] = MAKEWORD(bytes[i], bytes[i + 1]);
+}
+
+}  // namespace sim
