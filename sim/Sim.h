@@ -201,5 +201,8 @@ double SleptSeconds();        // total asked for
 
 // Simulated handles (driver, HID) not yet closed.
 int OpenHandleCount();
+// Device-information lists not yet destroyed, HID preparsed-data blocks not yet freed.
+int OpenDeviceInfoLists();
+int LivePreparsedData();
 
 }  // namespace sim

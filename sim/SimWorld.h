@@ -23,7 +23,7 @@
 namespace sim {
 namespace detail {
 
-enum class HandleKind { Driver, Hid, ScManager, Service, DevInfo, Notify };
+enum class HandleKind { Driver, Hid, ScManager, Service, DevInfo, Notify, Preparsed };
 
 struct HandleInfo {
     HandleKind kind;
