@@ -55,7 +55,9 @@ const std::vector<std::wstring>& DebugOutput();
 // and the (count - 1) calls after it. Names are the Win32 names ("OpenSCManagerW",
 // "CreateServiceW", "StartServiceW", "RegisterDeviceNotificationW",
 // "SetupDiGetClassDevsW", "SetupDiGetDeviceInterfaceDetailW", "CreateFileW", ...)
-// or "Attach" for IOCTL_VENDOR_ATTACH_DEVICE. A failing call sets a plausible last error.
+// or "Attach" for IOCTL_VENDOR_ATTACH_DEVICE, "DeviceIoControl" for any driver call.
+// "CreateFileW" counts only opens of simulated devices (the driver device, HID
+// interfaces); files are real. A failing call sets a plausible last error.
 void FailCall(const char* api, int nth = 1, int count = 1);
 
 // ---------------------------------------------------------------- service manager
@@ -115,6 +117,7 @@ void ClearIoctlLog();
 std::vector<IoctlRecord> VendorRequests();
 
 // Fails vendor requests the predicate picks (the request is still logged, as failed).
+// Each call adds to the requests that fail; Install() clears them.
 // The argument is the record as it would be logged; eepromWord is the word address
 // of an EEPROM command or read (request value 9), -1 otherwise.
 using RequestFilter = std::function<bool(const IoctlRecord& request, int eepromWord)>;

@@ -58,7 +58,7 @@ struct World {
 
     // handles
     std::map<HANDLE, HandleInfo> handles;
-    uintptr_t nextHandle = 0x5100;
+    uintptr_t nextHandle = 0x5A510000;  // far above the handles Wine hands out, so real ones never collide
 
     // service manager
     ServiceState service;
@@ -67,8 +67,7 @@ struct World {
     // driver
     DriverConfig driver;
     std::vector<DriverOpen> driverOpens;
-    int driverHandlesOpen = 0;
-    DWORD driverShareMode = 0;          // share mode of the open handles
+    std::map<HANDLE, DriverOpen> driverHandles;  // open driver-device handles: access and share mode
     int attachedDevice = -1;            // device the driver is attached to
     std::wstring attachedPath;
     std::vector<IoctlRecord> ioctls;
