@@ -7,13 +7,7 @@
 #include <windows.h>
 
 #include "device/ChipType.h"
-
-// Notification messages both tools hand to the connect operation.
-#define WM_DEVICE_ARRIVAL (WM_USER + 100)
-#define WM_DEVICE_REMOVAL (WM_USER + 101)
-
-// Owner callback, used instead of posting when the owner gave no usable window.
-typedef void (*DeviceNotifyProc)(UINT message, WPARAM wParam, LPARAM lParam);
+#include "device/DeviceNotify.h"  // WM_DEVICE_ARRIVAL, WM_DEVICE_REMOVAL, DeviceNotifyProc
 
 enum {
     DEVICE_PATH_CHARS = 1024,

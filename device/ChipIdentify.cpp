@@ -1,0 +1,117 @@
+#include "device/ChipIdentify.h"
+
+#include "device/DeviceState.h"
+#include "device/sys.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+
+CHidControl g_HidControl(HidEventTime::Seconds64);
+
+namespace {
+
+const WORD kVendorQx = 0x1E5A;
+const int kModelReadPasses = 10;
+const DWORD kModelReadPauseMs = 50;
+
+// Chips known by their product id alone.
+const struct {
+    WORD wPid;
+    ChipType type;
+} kChipByPid[] = {
+    {0x0B21, CHIP_QXA512},
+    {0x0B32, CHIP_QXA542},
+    {0x0B43, CHIP_QXA545},
+    {0x0B54, CHIP_QXA550},
+};
+
+// Checked in this order; a prefix of four characters names a whole family.
+const struct {
+    const WCHAR* prefix;
+    size_t chars;
+    ChipType type;
+} kChipByModel[] = {
+    {L"QXA510", 6, CHIP_QXA510}, {L"RW400B", 6, CHIP_QXA510}, {L"QXA512", 6, CHIP_QXA512},
+    {L"QXA542", 6, CHIP_QXA542}, {L"8826", 4, CHIP_QXA542},   {L"QXA545", 6, CHIP_QXA545},
+    {L"QXA550", 6, CHIP_QXA550}, {L"QXA555", 6, CHIP_QXA550}, {L"QXA561", 6, CHIP_QXA561},
+};
+
+// The model string from string 50 or else 80, retried for about a second:
+// the chip may still be starting when it is asked.
+BOOL ReadModelString(BYTE (&model)[CHIP_NAME_BYTES])
+{
+    memset(model, 0, sizeof(model));
+    for (int pass = 0; pass < kModelReadPasses; ++pass) {
+        if (g_HidControl.GetIndexedString(HID_STRING_MODEL, model, sizeof(model)))
+            return TRUE;
+        sys::Sleep(kModelReadPauseMs);
+        if (g_HidControl.GetIndexedString(HID_STRING_MODEL_ALT, model, sizeof(model)))
+            return TRUE;
+        sys::Sleep(kModelReadPauseMs);
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+ChipType ChipTypeFromModel(const WCHAR* model)
+{
+    for (const auto& entry : kChipByModel) {
+        if (wcsncmp(model, entry.prefix, entry.chars) == 0)
+            return entry.type;
+    }
+    return CHIP_NONE;
+}
+
+BOOL OpenHid(WORD wVid, WORD wPid, HWND hWnd)
+{
+    g_HidControl.SetNotifyWindow(hWnd);
+    g_bHidOpen = g_HidControl.Open(wVid, wPid);
+    if (!g_bHidOpen)
+        return FALSE;
+    DetectChipType(wVid, wPid);
+    g_bAttached = TRUE;
+    return TRUE;
+}
+
+int GetChipName(void* buffer, UINT length)
+{
+    if (!g_bHidOpen)
+        return HID_NOT_OPEN;
+    BYTE model[CHIP_NAME_BYTES];
+    if (!ReadModelString(model))
+        return HID_READ_FAILED;
+    memcpy(buffer, model, std::min<UINT>(length, sizeof(model)));
+    return HID_DONE;
+}
+
+int CloseHid()
+{
+    if (!g_bHidOpen)
+        return HID_NOT_OPEN;
+    g_HidControl.Close();
+    return HID_DONE;
+}
+
+BOOL DetectChipType(WORD wVid, WORD wPid)
+{
+    if (wVid == kVendorQx) {
+        for (const auto& entry : kChipByPid) {
+            if (entry.wPid == wPid) {
+                g_nChipType = entry.type;
+                return FALSE;
+            }
+        }
+    }
+    if (!g_bHidOpen)
+        return FALSE;
+    BYTE model[CHIP_NAME_BYTES];
+    if (!ReadModelString(model))
+        return FALSE;
+    // Ten characters, six of which are compared: the buffer need not be terminated.
+    WCHAR text[CHIP_NAME_BYTES / sizeof(WCHAR)];
+    memcpy(text, model, sizeof(text));
+    g_nChipType = ChipTypeFromModel(text);
+    return TRUE;
+}

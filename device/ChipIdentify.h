@@ -1,0 +1,41 @@
+// The configuration tool's HID interface and chip identification over the
+// process-wide device state.
+#pragma once
+
+#include <windows.h>
+
+#include "device/ChipType.h"
+#include "device/HidControl.h"
+
+enum {
+    CHIP_NAME_BYTES = 20,   // the model string read: ten UTF-16 characters, not always terminated
+    HID_STRING_MODEL = 50,  // indexed strings that carry the model, tried in this order
+    HID_STRING_MODEL_ALT = 80,
+};
+
+// Results of GetChipName and CloseHid.
+enum {
+    HID_READ_FAILED = 0,
+    HID_DONE = 1,
+    HID_NOT_OPEN = 9,
+};
+
+extern CHidControl g_HidControl;
+
+// Opens the HID interface with that VID and PID; on success identifies the
+// chip and counts the device as attached.
+BOOL OpenHid(WORD wVid, WORD wPid, HWND hWnd);
+
+// Copies the model string (20 bytes, at most length) into buffer: HID_DONE;
+// HID_READ_FAILED when every read failed (buffer untouched); HID_NOT_OPEN.
+int GetChipName(void* buffer, UINT length);
+
+// HID_DONE after closing; HID_NOT_OPEN when the last OpenHid failed.
+int CloseHid();
+
+// Sets g_nChipType from the VID/PID table or else from the model string.
+// TRUE only when a model string was read and compared.
+BOOL DetectChipType(WORD wVid, WORD wPid);
+
+// The chip type a model string names (its first six characters decide).
+ChipType ChipTypeFromModel(const WCHAR* model);

@@ -1,0 +1,37 @@
+// The configuration tool's connection layer: finding the device with a VID and
+// PID among the USB-class interfaces, identifying its chip, attaching the
+// driver, and watching arrival and removal, over the process-wide device state.
+#pragma once
+
+#include <windows.h>
+
+#include "device/DeviceState.h"
+
+// Results of ConnectDevice.
+enum {
+    CONNECT_NOT_FOUND = 0,        // driver not open, no matching interface, or no interface list
+    CONNECT_OK = 1,               // attached and the connect probe answered
+    CONNECT_ATTACH_REFUSED = 11,  // the driver refused the attach and is left detached
+    CONNECT_PROBE_FAILED = 12,    // attached, but the connect probe failed; the driver stays attached
+};
+
+enum {
+    RECONNECT_TIMER_ID = 786,     // asked for; without a window the system picks the id it returns
+    RECONNECT_DELAY_MS = 2000,
+};
+
+// TRUE when the attached device answers the liveness request.
+BOOL ProbeDevice();
+
+// Tells the owner of the last ConnectDevice (posted to its window, or its callback).
+void NotifyOwner(UINT message);
+
+int ConnectDevice(WORD wVid, WORD wPid, HWND hWnd, DeviceNotifyProc pfnNotify, UINT uArrivalMsg, UINT uRemovalMsg);
+
+// Ends the attachment and the watching; the detach's success flag, FALSE without a driver handle.
+BOOL DetachDevice();
+
+// Every WM_DEVICECHANGE of the owner window comes here.
+void HandleDeviceChange(WPARAM wParam, LPARAM lParam);
+
+void CALLBACK ReconnectTimerProc(HWND hWnd, UINT uMsg, UINT_PTR idEvent, DWORD dwTime);

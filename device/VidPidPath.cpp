@@ -1,0 +1,48 @@
+#include "device/VidPidPath.h"
+
+#include <cwchar>
+
+namespace {
+
+// The four characters after the tag, as far as they are hex digits.
+void ParseTag(const WCHAR* upperPath, const WCHAR* tag, WORD& value)
+{
+    const WCHAR* found = wcsstr(upperPath, tag);
+    if (found == nullptr || wcslen(found) < 8)
+        return;
+    WCHAR digits[5] = {};
+    wmemcpy(digits, found + 4, 4);
+    value = static_cast<WORD>(wcstol(digits, nullptr, 16) & 0xFFFF);
+}
+
+BOOL Matches(WORD wWanted, WORD wFound, BOOL bZeroMatchesAny)
+{
+    return (bZeroMatchesAny && wWanted == 0) || wWanted == wFound;
+}
+
+}  // namespace
+
+BOOL ParseVidPidFromPath(LPCWSTR path, WORD& wVid, WORD& wPid)
+{
+    if (path == nullptr || wcslen(path) > VIDPID_PATH_MAX_CHARS)
+        return FALSE;
+    WCHAR upper[VIDPID_PATH_MAX_CHARS + 1];
+    wcscpy(upper, path);
+    // Only the ASCII letters matter for the tags and the digits.
+    for (WCHAR* p = upper; *p != 0; ++p) {
+        if (*p >= L'a' && *p <= L'z')
+            *p = static_cast<WCHAR>(*p - L'a' + L'A');
+    }
+    ParseTag(upper, L"VID_", wVid);
+    ParseTag(upper, L"PID_", wPid);
+    return TRUE;
+}
+
+BOOL PathMatchesVidPid(LPCWSTR path, WORD wVid, WORD wPid, BOOL bZeroMatchesAny)
+{
+    WORD wPathVid = 0xFFFF;
+    WORD wPathPid = 0xFFFF;
+    if (!ParseVidPidFromPath(path, wPathVid, wPathPid))
+        return FALSE;
+    return Matches(wVid, wPathVid, bZeroMatchesAny) && Matches(wPid, wPathPid, bZeroMatchesAny);
+}

@@ -1,0 +1,20 @@
+// VID and PID of a device interface path (\\?\usb#vid_1e5a&pid_0a10#...),
+// shared by both tools' device searches.
+#pragma once
+
+#include <windows.h>
+
+// The longest path the parser takes; a longer one matches no VID and PID at all.
+enum { VIDPID_PATH_MAX_CHARS = 259 };
+
+// Writes the four hex digits after the first "VID_" and the first "PID_"
+// (any case) into the outputs; an output whose tag is missing or has fewer
+// than four characters after it is not written, so callers preset 0xFFFF.
+// Conversion stops at the first character that is not a hex digit ("12G4"
+// gives 0x12). FALSE, with nothing written, for a path longer than
+// VIDPID_PATH_MAX_CHARS; TRUE otherwise.
+BOOL ParseVidPidFromPath(LPCWSTR path, WORD& wVid, WORD& wPid);
+
+// TRUE when the path's VID and PID (0xFFFF where a tag is missing) equal the
+// requested ones; with bZeroMatchesAny a requested 0 matches any value.
+BOOL PathMatchesVidPid(LPCWSTR path, WORD wVid, WORD wPid, BOOL bZeroMatchesAny);
