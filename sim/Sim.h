@@ -40,7 +40,7 @@ bool IsInstalled();
 struct PlatformConfig {
     bool is64BitWindows = false;        // GetSystemWow64DirectoryW succeeds
     bool hasWow64Export = true;         // kernel32 exports GetSystemWow64DirectoryW at all
-    DWORD wow64LastError = 0;           // last error when the call fails (120 = not implemented)
+    DWORD wow64LastError = ERROR_CALL_NOT_IMPLEMENTED;  // last error when the call fails (32-bit Windows)
     DWORD majorVersion = 10, minorVersion = 0, platformId = VER_PLATFORM_WIN32_NT;
     std::wstring modulePath = L"C:\\Tools\\QxConfig.exe";  // GetModuleFileNameW of the program
 };
