@@ -110,3 +110,21 @@ void CString::ReleaseBuffer(int newLength)
     if (newLength < 0) newLength = static_cast<int>(std::strlen(m_str.c_str()));
     m_str.resize(static_cast<size_t>(std::min<size_t>(static_cast<size_t>(newLength), m_str.size())));
 }
+
+BOOL CString::LoadString(UINT nID)
+{
+    // LoadStringA reports a cut text as a full buffer; grow until it fits.
+    std::vector<char> buf(256);
+    for (;;) {
+        int n = ::LoadStringA(::GetModuleHandleA(nullptr), nID, buf.data(), static_cast<int>(buf.size()));
+        if (n <= 0) {
+            m_str.clear();
+            return FALSE;
+        }
+        if (static_cast<size_t>(n) < buf.size() - 1 || buf.size() >= 65536) {
+            m_str.assign(buf.data(), static_cast<size_t>(n));
+            return TRUE;
+        }
+        buf.resize(buf.size() * 2);
+    }
+}

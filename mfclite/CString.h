@@ -51,6 +51,9 @@ public:
     CString& MakeLower();
     CString& Trim();
 
+    // The string-table entry of the program's resources; FALSE (and empty) when missing.
+    BOOL LoadString(UINT nID);
+
     // printf-style formatting, replacing the text.
     void Format(const char* format, ...);
     void FormatV(const char* format, va_list args);

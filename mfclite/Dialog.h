@@ -1,0 +1,49 @@
+// CDialog: a dialog from a resource template, modal (DoModal) or modeless
+// (Create). Its initialisation fills list controls from the template's
+// initial data and runs the first data exchange towards the controls.
+#pragma once
+
+#include <windows.h>
+
+#include "mfclite/Wnd.h"
+
+class CDialog : public CWnd {
+    DECLARE_DYNAMIC(CDialog)
+
+public:
+    CDialog() = default;
+    explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    ~CDialog() override;
+
+    virtual INT_PTR DoModal();
+    // Modeless; the window starts as the template says (visible or not).
+    BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    // Ends a modal dialog; a modeless one is only hidden.
+    void EndDialog(int nResult);
+
+    virtual BOOL OnInitDialog();
+    // Adds the template's initial list items (RT_DLGINIT resource of the
+    // same id) to its combo and list boxes.
+    BOOL ExecuteDlgInit(UINT nIDTemplate);
+
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+    UINT m_nIDHelp = 0;  // the template id
+
+protected:
+    // OK runs the exchange into the members and ends the dialog when it
+    // succeeds; Cancel ends it.
+    virtual void OnOK();
+    virtual void OnCancel();
+
+    CWnd* m_pParentWnd = nullptr;
+    BOOL m_bModal = FALSE;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// The dialog procedure of our dialogs: binds the object passed with
+// WM_INITDIALOG and from then on leaves everything to its WindowProc.
+INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Binds pDialog to the new dialog window and delivers WM_INITDIALOG.
+INT_PTR AfxBindDialog(CWnd* pDialog, HWND hWnd, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,69 @@
+// Every modal question the programs ask (message boxes, file dialogs) passes
+// through AskModal, so a test can answer it instead of a user.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace mfc {
+
+struct ModalQuestion {
+    enum Kind { MessageBox, FileOpen, FileSave };
+    Kind kind = MessageBox;
+    HWND owner = nullptr;       // window that owns the box or dialog (may be null)
+    std::string text;           // message box text
+    std::string caption;        // title actually used (the application name when none was given)
+    UINT type = MB_OK;          // MB_* flags of a message box
+    std::string defExt;         // file dialogs: default extension, without the dot
+    std::string filter;         // file dialogs: filter as written, "Name|*.ext||"
+    DWORD flags = 0;            // file dialogs: OFN_* flags as the caller gave them
+    std::string path;           // file dialogs: initial name in, chosen path out
+};
+
+// Returns what the modal UI would: IDOK, IDCANCEL, IDYES ... For a file
+// question, IDOK means "path holds the chosen file".
+using ModalAnswerer = std::function<INT_PTR(ModalQuestion&)>;
+
+// Installs the answerer for all threads; an empty one brings back the real UI.
+// The answerer may be called from several threads at once (the burn worker
+// shows its own boxes), so it must guard whatever it records.
+void SetModalAnswerer(ModalAnswerer answerer);
+
+// Asks the question: through the answerer when one is set, else with the real
+// modal Win32 UI. Thread-safe.
+INT_PTR AskModal(ModalQuestion& question);
+
+// Test helper: while it lives it answers every question, recording each one.
+// Answers queued with Answer() are used first, in order; then defaultAnswer.
+class ModalScript {
+public:
+    explicit ModalScript(INT_PTR defaultAnswer = IDOK);
+    ~ModalScript();
+    ModalScript(const ModalScript&) = delete;
+    ModalScript& operator=(const ModalScript&) = delete;
+
+    void Answer(INT_PTR reply, const std::string& path = std::string());
+    std::vector<ModalQuestion> Questions() const;
+    std::vector<std::string> Texts() const;
+    size_t Count() const;
+    void Clear();
+
+private:
+    INT_PTR Reply(ModalQuestion& question);
+
+    struct Queued {
+        INT_PTR reply;
+        std::string path;
+    };
+    mutable std::mutex m_lock;
+    INT_PTR m_defaultAnswer;
+    std::vector<Queued> m_queue;
+    std::vector<ModalQuestion> m_questions;
+};
+
+} // namespace mfc
