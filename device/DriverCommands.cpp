@@ -7,7 +7,7 @@
 
 void MakeAttachForm(LPWSTR path)
 {
-    if (path[0] != 0)
+    if (path[0] != 0 && path[1] != 0)
         path[1] = L'?';
 }
 
