@@ -27,13 +27,9 @@ bool IsVirtual() { return W().clock == Clock::Virtual; }
 HANDLE WINAPI SimCreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD creation,
                              DWORD flags, HANDLE templ)
 {
-    if (name && IsDriverDeviceName(name)) {
-        if (ShouldFail("CreateFileW")) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return INVALID_HANDLE_VALUE;
-        }
+    // The driver device applies a scheduled CreateFileW failure itself, so the failed open is recorded.
+    if (name && IsDriverDeviceName(name))
         return OpenDriverDevice(access, share, creation, flags);
-    }
     if (name && IsHidPath(name)) {
         if (ShouldFail("CreateFileW")) {
             SetLastError(ERROR_ACCESS_DENIED);

@@ -3,10 +3,12 @@
 
 #include "device/DriverChannel.h"
 #include "device/DriverInterface.h"
+#include "device/DriverLoader.h"
 #include "device/sys.h"
 
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -194,6 +196,9 @@ TEST_F(DriverChannelTest, FailedServiceStepFailsTheOpen)
         EXPECT_TRUE(sim::DebugOutput().empty());
         ExpectNoLeakedHandles(0);
     }
+    // The last case tried the device twice, alone and then shared.
+    ASSERT_EQ(2u, sim::DriverOpens().size());
+    EXPECT_EQ(DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE), sim::DriverOpens()[1].shareMode);
 }
 
 TEST_F(DriverChannelTest, IsWow64SystemFollowsTheLookUp)
@@ -348,6 +353,63 @@ TEST_F(DriverChannelTest, RemoveDriverServiceDeletesOnlyDemandStartServices)
     RemoveDriverService();  // no service at all
     EXPECT_FALSE(sim::Service().exists);
     EXPECT_EQ(0, sim::ScmStats().openHandles);
+}
+
+// The other tool's variant on its own globals: no version query and no
+// "Win7Sys\" folder, the path of the process's program, no start without a
+// manager to create the service, and a debugger line when the device stays closed.
+class DriverChannelVariantTest : public DeviceTest {
+protected:
+    HANDLE m_hDriver = INVALID_HANDLE_VALUE;
+    BOOL m_bDriverOpen = FALSE;
+    BOOL m_bIs64BitOs = FALSE;
+    WCHAR m_szDevicePath[260] = L"\\??\\old";
+    WCHAR m_szDriverPath[DRIVER_PATH_CHARS] = {};
+    const DriverChannelState m_state = {&m_hDriver,     &m_bDriverOpen, &m_bIs64BitOs,  NULL,
+                                        m_szDevicePath, 260,            m_szDriverPath, DRIVER_PATH_CHARS};
+    const DriverChannelOptions m_options = {DRIVER_PATH_FROM_PROCESS_MODULE, TRUE, L"Driver Handle invalid!!"};
+};
+
+TEST_F(DriverChannelVariantTest, OpensFromTheProcessFolderWithoutWin7Folder)
+{
+    sim::Platform().majorVersion = 6;
+    sim::Platform().minorVersion = 1;
+    sim::Platform().is64BitWindows = true;
+    sim::Platform().modulePath = L"D:\\Line\\QxBurn.exe";
+    sim::FailCall("GetModuleHandleExW");  // not how this variant finds its program
+
+    ASSERT_TRUE(OpenDriverChannel(m_state, m_options));
+    EXPECT_EQ(L"D:\\Line\\QXVC64.sys", sim::Service().binaryPath);
+    EXPECT_STREQ(L"", m_szDevicePath);
+    EXPECT_TRUE(m_bDriverOpen);
+    EXPECT_TRUE(sim::DebugOutput().empty());
+
+    EXPECT_TRUE(CloseDriverChannel(&m_hDriver, &m_bDriverOpen));
+    EXPECT_EQ(INVALID_HANDLE_VALUE, m_hDriver);
+    EXPECT_FALSE(sim::Service().exists);
+    EXPECT_EQ(0, sim::ScmStats().openHandles);
+}
+
+TEST_F(DriverChannelVariantTest, FailsAtOnceWithoutManagerForCreation)
+{
+    sim::Service().exists = true;
+    sim::Service().startType = SERVICE_SYSTEM_START;
+    sim::FailCall("OpenSCManagerW", 3);
+
+    EXPECT_FALSE(OpenDriverChannel(m_state, m_options));
+    EXPECT_EQ(0, sim::ScmStats().started);
+    EXPECT_TRUE(sim::DebugOutput().empty());
+    EXPECT_EQ(0, sim::ScmStats().openHandles);
+}
+
+TEST_F(DriverChannelVariantTest, TracesADeviceThatStaysClosedAfterTheStart)
+{
+    sim::FailCall("CreateFileW", 1, 2);
+
+    EXPECT_FALSE(OpenDriverChannel(m_state, m_options));
+    EXPECT_EQ(INVALID_HANDLE_VALUE, m_hDriver);
+    EXPECT_EQ(std::vector<std::wstring>{L"Driver Handle invalid!!"}, sim::DebugOutput());
+    EXPECT_TRUE(sim::Service().running);
 }
 
 }  // namespace
