@@ -1,8 +1,6 @@
 // Register requests and the EEPROM word protocol, as the driver sees them.
 #include "DeviceFixture.h"
 
-#include "device/DriverChannel.h"
-#include "device/DriverCommands.h"
 #include "device/DriverInterface.h"
 #include "device/EepromTransfer.h"
 #include "device/VendorRequest.h"
@@ -18,21 +16,6 @@ constexpr double kPause = 0.004999999888241291;
 
 class VendorRequestTest : public DeviceTest {
 protected:
-    // An open driver attached to a present device of that model, the chip type set as identification would.
-    int Attach(ChipType type, const wchar_t* model = L"QXA510")
-    {
-        const int id = sim::AddDevice(sim::AcceptedDevice(0x1E5A, 0x0A10, model));
-        sim::Driver().loadedWithoutService = true;
-        EXPECT_TRUE(OpenDriver());
-        std::wstring path = sim::Device(id).usbPath;
-        MakeAttachForm(&path[0]);
-        EXPECT_TRUE(SendAttach(g_hDriver, path.c_str()));
-        g_bAttached = TRUE;
-        g_nChipType = type;
-        sim::ClearIoctlLog();
-        return id;
-    }
-
     static void ExpectBlock(const sim::IoctlRecord& r, BYTE request, BYTE direction, WORD value, WORD length)
     {
         EXPECT_EQ(VENDOR_REQUEST_KIND, r.wKind);
@@ -72,7 +55,7 @@ TEST_F(VendorRequestTest, RegisterRequestCodesFollowTheChipType)
         SCOPED_TRACE(testing::Message() << "chip type " << c.type);
         sim::Install();
         ResetDeviceAccessState();
-        Attach(c.type, c.model);
+        AttachDevice(c.type, c.model);
 
         BYTE out[2] = {0x5A, 0xA5};
         EXPECT_TRUE(VendorRequest(TRUE, 0x20, out, sizeof(out)));
@@ -93,7 +76,7 @@ TEST_F(VendorRequestTest, RequestIsRefusedWithoutHandleAttachmentOrRoom)
     BYTE data[17] = {};
     EXPECT_FALSE(VendorRequest(FALSE, 0x1A, data, 1));  // no driver handle
 
-    Attach(CHIP_QXA510);
+    AttachDevice(CHIP_QXA510);
     EXPECT_FALSE(VendorRequest(FALSE, 0x1A, data, 17));
     g_bAttached = FALSE;
     EXPECT_FALSE(VendorRequest(FALSE, 0x1A, data, 1));
@@ -107,7 +90,7 @@ TEST_F(VendorRequestTest, RequestIsRefusedWithoutHandleAttachmentOrRoom)
 
 TEST_F(VendorRequestTest, FailedReadLeavesTheCallersBuffer)
 {
-    Attach(CHIP_QXA510);
+    AttachDevice(CHIP_QXA510);
     sim::FailRequests([](const sim::IoctlRecord&, int) { return true; });
 
     BYTE data[4] = {1, 2, 3, 4};
@@ -129,7 +112,7 @@ TEST_F(VendorRequestTest, ChipEepromIsReachedOnlyForQxa510AndQxa561)
         SCOPED_TRACE(testing::Message() << "chip type " << c.type);
         sim::Install();
         ResetDeviceAccessState();
-        Attach(c.type, c.type == CHIP_QXA561 ? L"QXA561" : L"QXA510");
+        AttachDevice(c.type, c.type == CHIP_QXA561 ? L"QXA561" : L"QXA510");
 
         BYTE data[2] = {0x34, 0x12};
         EXPECT_EQ(c.reached, AccessChipEeprom(TRUE, 5, data, 1) != FALSE);
@@ -139,7 +122,7 @@ TEST_F(VendorRequestTest, ChipEepromIsReachedOnlyForQxa510AndQxa561)
 
 TEST_F(VendorRequestTest, EepromWriteSendsOneCommandPerWordAndPausesAfterEach)
 {
-    const int id = Attach(CHIP_QXA510);
+    const int id = AttachDevice(CHIP_QXA510);
     BYTE data[6] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
 
     EXPECT_TRUE(AccessEeprom(TRUE, 10, data, 3));
@@ -158,7 +141,7 @@ TEST_F(VendorRequestTest, EepromWriteSendsOneCommandPerWordAndPausesAfterEach)
 
 TEST_F(VendorRequestTest, EepromReadLatchesEachAddressThenReadsItAndPausesAfterEach)
 {
-    const int id = Attach(CHIP_QXA561, L"QXA561");
+    const int id = AttachDevice(CHIP_QXA561, L"QXA561");
     sim::Device(id).chip.eeprom[62] = 0xBEEF;
     sim::Device(id).chip.eeprom[63] = 0x1234;
     BYTE data[4] = {};
@@ -193,7 +176,7 @@ TEST_F(VendorRequestTest, WordAddressesWrapAtSixtyFour)
         SCOPED_TRACE(c.address);
         sim::Install();
         ResetDeviceAccessState();
-        const int id = Attach(CHIP_QXA510);
+        const int id = AttachDevice(CHIP_QXA510);
         BYTE data[2] = {0xCD, 0xAB};
 
         EXPECT_TRUE(AccessEeprom(TRUE, c.address, data, 1));
@@ -224,7 +207,7 @@ TEST_F(VendorRequestTest, FailedWordsDoNotEndTheTransfer)
         SCOPED_TRACE(testing::Message() << (c.write ? "write" : "read") << " failing word " << c.failingWord);
         sim::Install();
         ResetDeviceAccessState();
-        const int id = Attach(CHIP_QXA510);
+        const int id = AttachDevice(CHIP_QXA510);
         for (int w = 20; w < 23; ++w)
             sim::Device(id).chip.eeprom[w] = WORD(0x0101 * w);
         if (c.write)
@@ -255,7 +238,7 @@ TEST_F(VendorRequestTest, EepromTransferNeedsHandleDataAndWordsButNotTheAttachFl
     BYTE data[2] = {};
     EXPECT_FALSE(AccessEeprom(FALSE, 0, data, 1));  // no driver handle
 
-    Attach(CHIP_QXA510);
+    AttachDevice(CHIP_QXA510);
     EXPECT_FALSE(AccessEeprom(FALSE, 0, nullptr, 1));
     EXPECT_FALSE(AccessEeprom(FALSE, 0, data, 0));
     EXPECT_FALSE(AccessEeprom(TRUE, 0, data, -1));
