@@ -1,0 +1,234 @@
+#include "burntool/BurnSettings.h"
+
+#include "mfclite/StdioFile.h"
+#include "mfclite/FileFind.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+const CString g_IniKeyNames[INI_KEY_COUNT] = {
+    "VendorId", "DeviceId", "AutoBurn", "BurnfileName", "CheckSN",
+    "SN_Title", "SN_StartNum", "RollingCode", "UpdateCount",
+};
+
+namespace {
+
+const char kSection[] = "UPDATE_MAIN";
+
+// _makepath_s into a scratch buffer that holds any four parts of MAX_PATH each,
+// so a result too long for MAX_PATH is refused here and never reaches the CRT's
+// invalid-parameter handler. out is left empty on failure.
+BOOL JoinPath(char (&out)[MAX_PATH], const char* drive, const char* dir, const char* name, const char* ext)
+{
+    char joined[4 * MAX_PATH + 8];
+    out[0] = '\0';
+    if (_makepath_s(joined, sizeof(joined), drive, dir, name, ext) != 0)
+        return FALSE;
+    size_t length = std::strlen(joined);
+    if (length >= MAX_PATH)
+        return FALSE;
+    std::memcpy(out, joined, length + 1);
+    return TRUE;
+}
+
+void CopyText(char (&out)[MAX_PATH], const char* text)
+{
+    size_t length = strnlen(text, MAX_PATH - 1);
+    std::memcpy(out, text, length);
+    out[length] = '\0';
+}
+
+// The leading decimal integer the way atoi reads it (blanks, a sign, digits; no
+// digits give 0), held in 64 bits so that numbers of ten and more digits advance
+// exactly. FALSE when even 64 bits cannot hold it.
+BOOL ParseLeadingNumber(const char* text, long long& number)
+{
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    long long value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        int digit = *p - '0';
+        if (value > (LLONG_MAX - digit) / 10)
+            return FALSE;
+        value = value * 10 + digit;
+    }
+    number = negative ? -value : value;
+    return TRUE;
+}
+
+// value < 10 to the power of width; every 64-bit value is below 10^19 and more.
+bool IsBelowPowerOfTen(long long value, size_t width)
+{
+    if (width >= 19)
+        return true;
+    long long limit = 1;
+    for (size_t i = 0; i < width; ++i)
+        limit *= 10;
+    return value < limit;
+}
+
+// The next serial-number text: the number plus rollingCode when the sum stays
+// within the text's width, otherwise the number unchanged; zeros in front keep
+// the width. A number beyond 64 bits cannot advance and keeps its text.
+CString AdvanceNumberText(const char* text, int rollingCode)
+{
+    long long number = 0;
+    if (!ParseLeadingNumber(text, number))
+        return CString(text);
+    bool fits = rollingCode >= 0 ? number <= LLONG_MAX - rollingCode : number >= LLONG_MIN - rollingCode;
+    size_t width = std::strlen(text);
+    if (fits && IsBelowPowerOfTen(number + rollingCode, width))
+        number += rollingCode;
+    CString digits(std::to_string(number));
+    return CBurnSettings::PadWithZeros(digits, static_cast<int>(width) - digits.GetLength());
+}
+
+}  // namespace
+
+void CBurnSettings::InitIniPaths(const char* pszProgramPath)
+{
+    m_szSection[0] = m_szDrive[0] = m_szDir[0] = m_szFileName[0] = m_szExt[0] = '\0';
+    m_szIniPath[0] = m_szIniBackupPath[0] = '\0';
+    CopyText(m_szSection, kSection);
+
+    char szProgram[MAX_PATH] = {};
+    if (pszProgramPath) {
+        if (std::strlen(pszProgramPath) >= MAX_PATH)
+            return;
+        CopyText(szProgram, pszProgramPath);
+    } else {
+        // A path that does not fit comes back cut to MAX_PATH (unterminated on old systems).
+        DWORD length = GetModuleFileNameA(nullptr, szProgram, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH)
+            return;
+    }
+
+    if (_splitpath_s(szProgram, m_szDrive, MAX_PATH, m_szDir, MAX_PATH, m_szFileName, MAX_PATH, m_szExt, MAX_PATH) != 0 ||
+        !JoinPath(m_szIniPath, m_szDrive, m_szDir, m_szFileName, ".ini") ||
+        !JoinPath(m_szIniBackupPath, m_szDrive, m_szDir, "IniBackup", ".ini")) {
+        // Half-built paths must not lead reads or writes into another file.
+        m_szDrive[0] = m_szDir[0] = m_szFileName[0] = m_szExt[0] = '\0';
+        m_szIniPath[0] = m_szIniBackupPath[0] = '\0';
+    }
+}
+
+void CBurnSettings::ReadText(const char* pszKey, char (&szValue)[MAX_PATH]) const
+{
+    std::memset(szValue, 0, sizeof(szValue));
+    GetPrivateProfileStringA(m_szSection, pszKey, "", szValue, MAX_PATH, m_szIniPath);
+}
+
+int CBurnSettings::ReadInt(const char* pszKey) const
+{
+    return static_cast<int>(GetPrivateProfileIntA(m_szSection, pszKey, 0, m_szIniPath));
+}
+
+void CBurnSettings::LoadIniSettings()
+{
+    if (!HasIniPaths())
+        return;
+
+    char szValue[MAX_PATH];
+    for (int nRead = 0; nRead < 2; ++nRead) {
+        ReadText("VendorId", szValue);
+        if (szValue[0] != '\0') {
+            CopyText(m_szVendorId, szValue);
+            m_strVid.Format("0x%s", m_szVendorId);
+            break;
+        }
+        RepairIniFromBackup();
+    }
+
+    ReadText("DeviceId", szValue);
+    CopyText(m_szDeviceId, szValue);
+    m_strPid.Format("0x%s", m_szDeviceId);
+
+    // Named relative to the program's folder and used as written: no extension is added.
+    ReadText("BurnfileName", szValue);
+    JoinPath(m_szBurnFilePath, m_szDrive, m_szDir, szValue, "");
+
+    ReadText("SN_Title", m_szSnTitle);
+    ReadText("SN_StartNum", m_szSnStartNum);
+    m_strNewSerial.Format("%s%s", m_szSnTitle, m_szSnStartNum);
+
+    m_nAutoBurn = ReadInt("AutoBurn");
+    m_nCheckSN = ReadInt("CheckSN");
+    m_nRollingCode = ReadInt("RollingCode");
+    m_nUpdateCount = ReadInt("UpdateCount");
+}
+
+void CBurnSettings::RepairIniFromBackup()
+{
+    if (!HasIniPaths())
+        return;
+
+    // An INI file that is missing or cannot be read has nothing to contribute and
+    // nothing to be replaced.
+    CStdioFile file;
+    if (!file.Open(m_szIniPath, CFile::modeRead | CFile::typeText))
+        return;
+
+    // Sections are not tracked: a known key anywhere in the file counts, and the
+    // last non-empty value of each ends up in the backup file.
+    CString strLine;
+    while (file.ReadString(strLine)) {
+        int nEqual = strLine.Find('=');
+        if (nEqual <= 0)
+            continue;
+        // Lines edited by hand may carry blanks around the "=".
+        CString strKey = strLine.Left(nEqual);
+        strKey.Trim();
+        if (strKey.IsEmpty())
+            continue;
+        CString strValue = strLine.Mid(nEqual + 1);
+        for (const CString& strName : g_IniKeyNames) {
+            if (strKey == strName) {
+                if (!strValue.IsEmpty())
+                    WritePrivateProfileStringA(kSection, strName, strValue, m_szIniBackupPath);
+                break;
+            }
+        }
+    }
+    file.Close();
+
+    CFileFind finder;
+    BOOL bIniExists = finder.FindFile(m_szIniPath);
+    finder.Close();
+    BOOL bBackupExists = finder.FindFile(m_szIniBackupPath);
+    finder.Close();
+    // Copied over the old file rather than after deleting it: should the copy
+    // fail, the old settings are still there.
+    if (bIniExists && bBackupExists)
+        CopyFileA(m_szIniBackupPath, m_szIniPath, FALSE);
+}
+
+void CBurnSettings::AdvanceSerialNumber()
+{
+    if (!HasIniPaths())
+        return;
+
+    m_nRollingCode = ReadInt("RollingCode");
+    ReadText("SN_StartNum", m_szSnStartNum);
+    CString strNumber = AdvanceNumberText(m_szSnStartNum, m_nRollingCode);
+    WritePrivateProfileStringA(kSection, "SN_StartNum", strNumber, m_szIniPath);
+
+    // Counts from the value of the last load; the file is not read again for it.
+    if (m_nUpdateCount < INT_MAX)
+        ++m_nUpdateCount;
+    CString strCount;
+    strCount.Format("%d", m_nUpdateCount);
+    WritePrivateProfileStringA(kSection, "UpdateCount", strCount, m_szIniPath);
+}
+
+CString CBurnSettings::PadWithZeros(CString text, int count)
+{
+    if (count <= 0)
+        return text;
+    return CString('0', count) + text;
+}

@@ -1,0 +1,66 @@
+// The burn tool's settings: the INI file beside the program, the backup file a
+// damaged INI file is restored from, and the serial number advanced after each
+// verified burn.
+#pragma once
+
+#include "mfclite/CString.h"
+
+#include <windows.h>
+
+// Every key of the INI file, in the order of its documentation; the repair
+// copies exactly these from a damaged file.
+enum { INI_KEY_COUNT = 9 };
+extern const CString g_IniKeyNames[INI_KEY_COUNT];
+
+// Owned by the burn dialog, which reaches the settings through it
+// (m_Settings.m_nAutoBurn, m_Settings.LoadIniSettings() ...). Kept apart from the
+// window so the file handling can be exercised on real files without a dialog.
+class CBurnSettings {
+public:
+    // Builds the INI, backup and section names from the program's path:
+    // GetModuleFileNameA unless a path is given (tests place a program in a folder of
+    // their own). When a path does not fit MAX_PATH every path stays empty and
+    // HasIniPaths() is FALSE: nothing is read or written then.
+    void InitIniPaths(const char* pszProgramPath = nullptr);
+    BOOL HasIniPaths() const { return m_szIniPath[0] != '\0' && m_szIniBackupPath[0] != '\0'; }
+
+    // Reads every setting. An empty VendorId restores the file from the backup
+    // file and is read once more; at most two repairs per load.
+    void LoadIniSettings();
+    // Copies the known keys of a damaged INI file into the backup file, then
+    // copies the backup file over the INI file.
+    void RepairIniFromBackup();
+    // Steps SN_StartNum by RollingCode within its width and counts the burn in
+    // UpdateCount, both written to the INI file.
+    void AdvanceSerialNumber();
+
+    // text with count zeros in front; a count of 0 or less gives text unchanged.
+    static CString PadWithZeros(CString text, int count);
+
+    CString m_strVid;        // "0x" + VendorId text
+    CString m_strPid;        // "0x" + DeviceId text
+    CString m_strNewSerial;  // SN_Title + SN_StartNum: the serial number the next burn writes
+
+    char m_szVendorId[MAX_PATH] = {};
+    char m_szDeviceId[MAX_PATH] = {};
+    char m_szIniPath[MAX_PATH] = {};
+    char m_szIniBackupPath[MAX_PATH] = {};
+    char m_szBurnFilePath[MAX_PATH] = {};  // empty when the joined path does not fit
+    char m_szSection[MAX_PATH] = {};
+    char m_szDrive[MAX_PATH] = {};
+    char m_szDir[MAX_PATH] = {};
+    char m_szFileName[MAX_PATH] = {};
+    char m_szExt[MAX_PATH] = {};
+    char m_szSnTitle[MAX_PATH] = {};
+    char m_szSnStartNum[MAX_PATH] = {};
+
+    int m_nAutoBurn = 0;
+    int m_nCheckSN = 0;
+    int m_nRollingCode = 0;
+    int m_nUpdateCount = 0;
+
+private:
+    // A text value of the section into a MAX_PATH buffer; longer values are cut.
+    void ReadText(const char* pszKey, char (&szValue)[MAX_PATH]) const;
+    int ReadInt(const char* pszKey) const;
+};

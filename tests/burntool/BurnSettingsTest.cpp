@@ -1,0 +1,377 @@
+// The burn tool's INI settings on real files, through the real private-profile
+// functions, in a folder of each test's own.
+#include "burntool/BurnSettings.h"
+#include "device/HexToInt.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace {
+
+class BurnSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static int s_nFolder = 0;
+        char szTemp[MAX_PATH] = {};
+        ASSERT_NE(0u, GetTempPathA(MAX_PATH, szTemp));
+        char szFolder[MAX_PATH] = {};
+        std::snprintf(szFolder, sizeof(szFolder), "%sqxburn_%lu_%lu_%d\\", szTemp,
+                      GetCurrentProcessId(), GetTickCount(), ++s_nFolder);
+        m_strFolder = szFolder;
+        ASSERT_TRUE(CreateDirectoryA(m_strFolder.c_str(), nullptr)) << m_strFolder;
+        m_Settings.InitIniPaths(Path("QxBurn.exe").c_str());
+        ASSERT_TRUE(m_Settings.HasIniPaths());
+    }
+
+    void TearDown() override
+    {
+        WIN32_FIND_DATAA data;
+        HANDLE hFind = FindFirstFileA(Path("*").c_str(), &data);
+        if (hFind != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    DeleteFileA(Path(data.cFileName).c_str());
+            } while (FindNextFileA(hFind, &data));
+            FindClose(hFind);
+        }
+        RemoveDirectoryA(m_strFolder.c_str());
+    }
+
+    std::string Path(const std::string& name) const { return m_strFolder + name; }
+
+    void WriteTextFile(const char* name, const std::string& text) const
+    {
+        FILE* file = std::fopen(Path(name).c_str(), "wb");
+        ASSERT_NE(nullptr, file) << name;
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+    }
+
+    // Whole file as bytes; "<missing>" when it cannot be opened.
+    std::string ReadTextFile(const char* name) const
+    {
+        FILE* file = std::fopen(Path(name).c_str(), "rb");
+        if (!file)
+            return "<missing>";
+        std::string text;
+        char buffer[512];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+            text.append(buffer, n);
+        std::fclose(file);
+        return text;
+    }
+
+    bool Exists(const char* name) const { return GetFileAttributesA(Path(name).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+    std::string Value(const char* file, const char* key, const char* section = "UPDATE_MAIN") const
+    {
+        char szValue[MAX_PATH] = {};
+        GetPrivateProfileStringA(section, key, "", szValue, MAX_PATH, Path(file).c_str());
+        return szValue;
+    }
+
+    void WriteIni(const std::string& lines) const { WriteTextFile("QxBurn.ini", "[UPDATE_MAIN]\r\n" + lines); }
+
+    std::string m_strFolder;
+    CBurnSettings m_Settings;
+};
+
+TEST_F(BurnSettingsTest, PathsAreBuiltBesideTheProgram)
+{
+    EXPECT_STREQ(Path("QxBurn.ini").c_str(), m_Settings.m_szIniPath);
+    EXPECT_STREQ(Path("IniBackup.ini").c_str(), m_Settings.m_szIniBackupPath);
+    EXPECT_STREQ("UPDATE_MAIN", m_Settings.m_szSection);
+    EXPECT_EQ(m_strFolder, std::string(m_Settings.m_szDrive) + m_Settings.m_szDir);
+    EXPECT_STREQ("QxBurn", m_Settings.m_szFileName);
+    EXPECT_STREQ(".exe", m_Settings.m_szExt);
+}
+
+TEST_F(BurnSettingsTest, PathsDefaultToTheRunningProgram)
+{
+    char szModule[MAX_PATH] = {};
+    ASSERT_NE(0u, GetModuleFileNameA(nullptr, szModule, MAX_PATH));
+    std::string strIni = szModule;
+    strIni.replace(strIni.rfind('.'), std::string::npos, ".ini");
+
+    CBurnSettings settings;
+    settings.InitIniPaths();
+    EXPECT_STREQ(strIni.c_str(), settings.m_szIniPath);
+    EXPECT_STREQ(".exe", settings.m_szExt);
+}
+
+// Paths that do not fit leave every path empty, so nothing is read or written
+// (the dialog then reports no device rather than matching any device).
+TEST_F(BurnSettingsTest, PathsThatDoNotFitReadAndWriteNothing)
+{
+    const std::string kFolder250 = "C:\\" + std::string(250, 'd') + "\\";
+    const std::string kCases[] = {
+        "C:\\" + std::string(300, 'a') + ".exe",  // the program's own path
+        kFolder250 + "Q.exe",                      // 259 characters: fits, but IniBackup.ini does not
+    };
+    for (const std::string& strProgram : kCases) {
+        SCOPED_TRACE(strProgram.size());
+        CBurnSettings settings;
+        settings.InitIniPaths(strProgram.c_str());
+        EXPECT_FALSE(settings.HasIniPaths());
+        EXPECT_STREQ("", settings.m_szIniPath);
+        EXPECT_STREQ("", settings.m_szIniBackupPath);
+        EXPECT_STREQ("", settings.m_szDir);
+
+        settings.LoadIniSettings();
+        settings.AdvanceSerialNumber();
+        EXPECT_EQ("", settings.m_strPid);
+        EXPECT_STREQ("", settings.m_szBurnFilePath);
+        EXPECT_EQ(0, settings.m_nUpdateCount);
+    }
+}
+
+TEST_F(BurnSettingsTest, LoadReadsEveryKey)
+{
+    WriteIni("VendorId=1E5A\r\nDeviceId=0A10\r\nAutoBurn=1\r\nBurnfileName=images\\QX510.bin\r\n"
+             "CheckSN=1\r\nSN_Title=QX\r\nSN_StartNum=0099\r\nRollingCode=2\r\nUpdateCount=41\r\n");
+    m_Settings.LoadIniSettings();
+
+    EXPECT_STREQ("1E5A", m_Settings.m_szVendorId);
+    EXPECT_EQ("0x1E5A", m_Settings.m_strVid);
+    EXPECT_STREQ("0A10", m_Settings.m_szDeviceId);
+    EXPECT_EQ("0x0A10", m_Settings.m_strPid);
+    EXPECT_STREQ(Path("images\\QX510.bin").c_str(), m_Settings.m_szBurnFilePath);
+    EXPECT_STREQ("QX", m_Settings.m_szSnTitle);
+    EXPECT_STREQ("0099", m_Settings.m_szSnStartNum);
+    EXPECT_EQ("QX0099", m_Settings.m_strNewSerial);
+    EXPECT_EQ(1, m_Settings.m_nAutoBurn);
+    EXPECT_EQ(1, m_Settings.m_nCheckSN);
+    EXPECT_EQ(2, m_Settings.m_nRollingCode);
+    EXPECT_EQ(41, m_Settings.m_nUpdateCount);
+    EXPECT_FALSE(Exists("IniBackup.ini"));  // a good file needs no repair
+}
+
+TEST_F(BurnSettingsTest, VendorAndDeviceIdsAreShownWithPrefixAndReadAsHex)
+{
+    struct Case {
+        const char* lines;
+        const char* vendorId;
+        const char* vid;
+        int vidValue;
+        const char* deviceId;
+        const char* pid;
+    } const kCases[] = {
+        {"VendorId=1E5A\r\nDeviceId=0A10\r\n", "1E5A", "0x1E5A", 0x1E5A, "0A10", "0x0A10"},
+        // A prefix of its own is shown twice; its "X" counts as a zero digit.
+        {"VendorId=0x1E5A\r\nDeviceId=0x0a10\r\n", "0x1E5A", "0x0x1E5A", 0x1E5A, "0x0a10", "0x0x0a10"},
+        {"VendorId = 1E5A \r\n", "1E5A", "0x1E5A", 0x1E5A, "", "0x"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.lines);
+        WriteIni(c.lines);
+        CBurnSettings settings;
+        settings.InitIniPaths(Path("QxBurn.exe").c_str());
+        settings.LoadIniSettings();
+        EXPECT_STREQ(c.vendorId, settings.m_szVendorId);
+        EXPECT_EQ(c.vid, settings.m_strVid);
+        EXPECT_EQ(c.vidValue, HexToInt(settings.m_szVendorId) & 0xFFFF);
+        EXPECT_STREQ(c.deviceId, settings.m_szDeviceId);
+        EXPECT_EQ(c.pid, settings.m_strPid);
+    }
+}
+
+TEST_F(BurnSettingsTest, BurnFileIsNamedRelativeToTheProgramFolderWithoutAddingAnExtension)
+{
+    const std::string kTooLong(250, 'b');
+    struct Case {
+        std::string value;
+        std::string expected;
+    } const kCases[] = {
+        {"QX510.bin", Path("QX510.bin")},
+        {"burn", Path("burn")},
+        {"", Path("")},
+        {kTooLong, ""},  // the joined path would not fit: no file is named
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.value);
+        WriteIni("VendorId=1E5A\r\nBurnfileName=" + c.value + "\r\n");
+        m_Settings.LoadIniSettings();
+        EXPECT_EQ(c.expected, m_Settings.m_szBurnFilePath);
+    }
+}
+
+TEST_F(BurnSettingsTest, LongTextValuesAreCutTo259Characters)
+{
+    WriteIni("VendorId=1E5A\r\nSN_Title=" + std::string(300, 'T') + "\r\nSN_StartNum=0001\r\n");
+    m_Settings.LoadIniSettings();
+    EXPECT_EQ(std::string(259, 'T'), m_Settings.m_szSnTitle);
+    EXPECT_EQ(std::string(259, 'T') + "0001", m_Settings.m_strNewSerial.str());
+}
+
+TEST_F(BurnSettingsTest, AdvanceStepsTheNumberWithinItsWidthAndCountsTheBurn)
+{
+    struct Case {
+        const char* startNum;  // nullptr: no SN_StartNum key
+        const char* rollingCode;
+        const char* expected;
+    } const kCases[] = {
+        {"0099", "1", "0100"},
+        {"9999", "1", "9999"},  // 10000 would need a fifth digit: the next device gets the same number
+        {"7", "5", "7"},
+        {"A5", "1", "01"},  // no leading digits read as 0; the width stays
+        {nullptr, "1", "0"},
+        {"0042", "0", "0042"},
+        {"999999999", "1", "999999999"},
+        {"5", "2147483647", "5"},
+        {"09999999999", "1", "10000000000"},  // ten and more digits advance exactly
+        {"4294967295", "1", "4294967296"},
+        {"99999999999999999999", "1", "99999999999999999999"},  // beyond 64 bits: kept as written
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.startNum ? c.startNum : "(missing)");
+        std::string strLines = "VendorId=1E5A\r\nSN_Title=QX\r\nRollingCode=" + std::string(c.rollingCode) + "\r\nUpdateCount=41\r\n";
+        if (c.startNum)
+            strLines += "SN_StartNum=" + std::string(c.startNum) + "\r\n";
+        WriteIni(strLines);
+        CBurnSettings settings;
+        settings.InitIniPaths(Path("QxBurn.exe").c_str());
+        settings.LoadIniSettings();
+        CString strSerialBefore = settings.m_strNewSerial;
+
+        settings.AdvanceSerialNumber();
+        EXPECT_EQ(c.expected, Value("QxBurn.ini", "SN_StartNum"));
+        EXPECT_EQ("42", Value("QxBurn.ini", "UpdateCount"));
+        EXPECT_EQ(42, settings.m_nUpdateCount);
+        // What the dialog holds changes only with the next load.
+        EXPECT_STREQ(c.startNum ? c.startNum : "", settings.m_szSnStartNum);
+        EXPECT_EQ(strSerialBefore, settings.m_strNewSerial);
+    }
+}
+
+TEST_F(BurnSettingsTest, EveryAdvanceCountsFromTheLoadedCountAndTheNextLoadShowsIt)
+{
+    WriteIni("VendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0099\r\nRollingCode=1\r\nUpdateCount=41\r\n");
+    m_Settings.LoadIniSettings();
+    // The count comes from the last load, not from the file.
+    WritePrivateProfileStringA("UPDATE_MAIN", "UpdateCount", "7", Path("QxBurn.ini").c_str());
+
+    m_Settings.AdvanceSerialNumber();
+    m_Settings.AdvanceSerialNumber();
+    EXPECT_EQ(43, m_Settings.m_nUpdateCount);
+    EXPECT_EQ("43", Value("QxBurn.ini", "UpdateCount"));
+
+    m_Settings.LoadIniSettings();
+    EXPECT_EQ("QX0101", m_Settings.m_strNewSerial);
+    EXPECT_EQ(43, m_Settings.m_nUpdateCount);
+}
+
+// A file without VendorId is rebuilt from the backup file, taking the last
+// non-empty value of every known key from any section of the damaged file.
+TEST_F(BurnSettingsTest, DamagedIniIsRestoredFromTheBackup)
+{
+    WriteTextFile("IniBackup.ini", "[UPDATE_MAIN]\r\nVendorId=1E5A\r\nDeviceId=FFFF\r\nRollingCode=3\r\n");
+    WriteTextFile("QxBurn.ini",
+                  "; edited by hand\r\n"
+                  "[OTHER]\r\n"
+                  "SN_Title=QX\r\n"
+                  "Foo=Bar\r\n"
+                  "[UPDATE_MAIN]\r\n"
+                  "DeviceId = 0A10\r\n"
+                  "SN_StartNum=0001\r\n"
+                  "SN_StartNum=0005\r\n"
+                  "SN_StartNum=\r\n"
+                  "=0\r\n"
+                  "AutoBurn\r\n"
+                  "\r\n"
+                  "AutoBurn=1");  // the last line has no line end
+
+    m_Settings.LoadIniSettings();
+
+    EXPECT_STREQ("1E5A", m_Settings.m_szVendorId);
+    EXPECT_EQ("0x1E5A", m_Settings.m_strVid);
+    EXPECT_STREQ("0A10", m_Settings.m_szDeviceId);
+    EXPECT_EQ("QX0005", m_Settings.m_strNewSerial);
+    EXPECT_EQ(1, m_Settings.m_nAutoBurn);
+    EXPECT_EQ(3, m_Settings.m_nRollingCode);
+
+    EXPECT_EQ(ReadTextFile("IniBackup.ini"), ReadTextFile("QxBurn.ini"));
+    EXPECT_EQ("QX", Value("IniBackup.ini", "SN_Title"));
+    char szSections[256] = {};
+    GetPrivateProfileSectionNamesA(szSections, sizeof(szSections), Path("QxBurn.ini").c_str());
+    EXPECT_STREQ("UPDATE_MAIN", szSections);
+    EXPECT_STREQ("", szSections + std::strlen(szSections) + 1);  // only one section left
+    EXPECT_EQ(std::string::npos, ReadTextFile("QxBurn.ini").find("Foo"));
+}
+
+// Neither file holds a vendor ID: two repairs, then the values of the last load stay.
+TEST_F(BurnSettingsTest, VendorIdFoundNowhereKeepsThePreviousOne)
+{
+    WriteIni("VendorId=1E5A\r\nDeviceId=0A10\r\n");
+    m_Settings.LoadIniSettings();
+    WriteIni("DeviceId=0B20\r\nExtra=1\r\n");
+
+    m_Settings.LoadIniSettings();
+
+    EXPECT_STREQ("1E5A", m_Settings.m_szVendorId);
+    EXPECT_EQ("0x1E5A", m_Settings.m_strVid);
+    EXPECT_STREQ("0B20", m_Settings.m_szDeviceId);
+    EXPECT_EQ("0B20", Value("IniBackup.ini", "DeviceId"));  // the repair created the backup file
+    EXPECT_EQ(ReadTextFile("IniBackup.ini"), ReadTextFile("QxBurn.ini"));
+}
+
+// Without an INI file the defaults apply, and no file is created or restored.
+TEST_F(BurnSettingsTest, MissingIniGivesTheDefaults)
+{
+    for (bool bBackup : {false, true}) {
+        SCOPED_TRACE(bBackup ? "with backup" : "without backup");
+        if (bBackup)
+            WriteTextFile("IniBackup.ini", "[UPDATE_MAIN]\r\nVendorId=1E5A\r\n");
+        CBurnSettings settings;
+        settings.InitIniPaths(Path("QxBurn.exe").c_str());
+        settings.LoadIniSettings();
+
+        EXPECT_STREQ("", settings.m_szVendorId);
+        EXPECT_EQ("", settings.m_strVid);
+        EXPECT_EQ("0x", settings.m_strPid);
+        EXPECT_EQ(m_strFolder, settings.m_szBurnFilePath);
+        EXPECT_EQ("", settings.m_strNewSerial);
+        EXPECT_EQ(0, settings.m_nAutoBurn + settings.m_nCheckSN + settings.m_nRollingCode + settings.m_nUpdateCount);
+        EXPECT_FALSE(Exists("QxBurn.ini"));
+        EXPECT_EQ(bBackup, Exists("IniBackup.ini"));
+    }
+}
+
+// The INI file is copied over, never deleted first: when the backup file cannot be
+// read the damaged file is still there with everything it held.
+TEST_F(BurnSettingsTest, FailedRepairKeepsTheIniFile)
+{
+    const std::string kDamaged = "[UPDATE_MAIN]\r\nDeviceId=0A10\r\nSN_StartNum=0042\r\n";
+    WriteTextFile("QxBurn.ini", kDamaged);
+    WriteTextFile("IniBackup.ini", "[UPDATE_MAIN]\r\nVendorId=1E5A\r\n");
+    HANDLE hBackup = CreateFileA(Path("IniBackup.ini").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hBackup);
+
+    m_Settings.LoadIniSettings();
+    CloseHandle(hBackup);
+
+    EXPECT_EQ(kDamaged, ReadTextFile("QxBurn.ini"));
+    EXPECT_STREQ("0A10", m_Settings.m_szDeviceId);
+    EXPECT_STREQ("0042", m_Settings.m_szSnStartNum);
+}
+
+TEST(PadWithZerosTest, PutsCountZerosInFront)
+{
+    struct Case {
+        const char* text;
+        int count;
+        const char* expected;
+    } const kCases[] = {
+        {"100", 1, "0100"}, {"7", 0, "7"}, {"12345", -2, "12345"}, {"", 3, "000"},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(c.expected, CBurnSettings::PadWithZeros(c.text, c.count)) << c.text << " " << c.count;
+}
+
+}  // namespace
