@@ -7,8 +7,8 @@
 
 #include <windows.h>
 
-// Every key of the INI file, in the order of its documentation; the repair
-// copies exactly these from a damaged file.
+// Every key of the INI file; the repair copies exactly these (case-sensitive)
+// from a damaged file.
 enum { INI_KEY_COUNT = 9 };
 extern const CString g_IniKeyNames[INI_KEY_COUNT];
 
