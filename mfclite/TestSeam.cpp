@@ -3,6 +3,8 @@
 #include "mfclite/FileDialog.h"
 #include "mfclite/MessageBox.h"
 
+#include <utility>
+
 namespace mfc {
 
 namespace {
@@ -12,10 +14,11 @@ ModalAnswerer g_answerer;
 
 } // namespace
 
-void SetModalAnswerer(ModalAnswerer answerer)
+ModalAnswerer SetModalAnswerer(ModalAnswerer answerer)
 {
     std::lock_guard<std::mutex> guard(g_answererLock);
-    g_answerer = std::move(answerer);
+    std::swap(g_answerer, answerer);
+    return answerer;
 }
 
 INT_PTR AskModal(ModalQuestion& question)
@@ -34,12 +37,12 @@ INT_PTR AskModal(ModalQuestion& question)
 
 ModalScript::ModalScript(INT_PTR defaultAnswer) : m_defaultAnswer(defaultAnswer)
 {
-    SetModalAnswerer([this](ModalQuestion& q) { return Reply(q); });
+    m_previous = SetModalAnswerer([this](ModalQuestion& q) { return Reply(q); });
 }
 
 ModalScript::~ModalScript()
 {
-    SetModalAnswerer(nullptr);
+    SetModalAnswerer(std::move(m_previous));
 }
 
 void ModalScript::Answer(INT_PTR reply, const std::string& path)

@@ -29,10 +29,11 @@ struct ModalQuestion {
 // question, IDOK means "path holds the chosen file".
 using ModalAnswerer = std::function<INT_PTR(ModalQuestion&)>;
 
-// Installs the answerer for all threads; an empty one brings back the real UI.
-// The answerer may be called from several threads at once (the burn worker
-// shows its own boxes), so it must guard whatever it records.
-void SetModalAnswerer(ModalAnswerer answerer);
+// Installs the answerer for all threads and returns the one it replaces; an
+// empty one brings back the real UI. The answerer may be called from several
+// threads at once (the burn worker shows its own boxes), so it must guard
+// whatever it records.
+ModalAnswerer SetModalAnswerer(ModalAnswerer answerer);
 
 // Asks the question: through the answerer when one is set, else with the real
 // modal Win32 UI. Thread-safe.
@@ -40,6 +41,8 @@ INT_PTR AskModal(ModalQuestion& question);
 
 // Test helper: while it lives it answers every question, recording each one.
 // Answers queued with Answer() are used first, in order; then defaultAnswer.
+// A file answer's path replaces the question's path. On destruction the
+// answerer it replaced comes back.
 class ModalScript {
 public:
     explicit ModalScript(INT_PTR defaultAnswer = IDOK);
@@ -61,6 +64,7 @@ private:
         std::string path;
     };
     mutable std::mutex m_lock;
+    ModalAnswerer m_previous;
     INT_PTR m_defaultAnswer;
     std::vector<Queued> m_queue;
     std::vector<ModalQuestion> m_questions;
