@@ -75,7 +75,7 @@ CString& CString::Trim()
     return *this;
 }
 
-void CString::Format(const char* format, ...)
+void CString::FormatRaw(const char* format, ...)
 {
     va_list args;
     va_start(args, format);

@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <type_traits>
 
 class CString {
 public:
@@ -54,8 +55,13 @@ public:
     // The string-table entry of the program's resources; FALSE (and empty) when missing.
     BOOL LoadString(UINT nID);
 
-    // printf-style formatting, replacing the text.
-    void Format(const char* format, ...);
+    // printf-style formatting, replacing the text. A CString argument is
+    // passed as its text, so "%s" takes CString and char arrays alike.
+    template <typename... Args>
+    void Format(const char* format, const Args&... args)
+    {
+        FormatRaw(format, FormatArg(args)...);
+    }
     void FormatV(const char* format, va_list args);
 
     // Direct access for APIs that fill a char buffer: GetBuffer(n) gives room for
@@ -64,5 +70,15 @@ public:
     void ReleaseBuffer(int newLength = -1);
 
 private:
+    void FormatRaw(const char* format, ...);
+    static const char* FormatArg(const CString& text) { return text.GetString(); }
+    template <typename T>
+    static std::decay_t<const T&> FormatArg(const T& value)
+    {
+        static_assert(std::is_trivially_copyable<std::decay_t<const T&>>::value,
+                      "only plain values, C strings and CString can be formatted");
+        return value;
+    }
+
     std::string m_str;
 };

@@ -22,8 +22,16 @@ public:
     void EndDialog(int nResult);
 
     virtual BOOL OnInitDialog();
-    // Adds the template's initial list items (RT_DLGINIT resource of the
-    // same id) to its combo and list boxes.
+    // Adds the template's initial list items to its combo and list boxes:
+    // resource type 240 with the template's id, records of control id,
+    // 0x403 (combo box; 0x401 list box), text length as a DWORD and the
+    // NUL-terminated text, ended by a zero id. In a windres script:
+    //     144 240
+    //     BEGIN
+    //         1139, 0x403, 13L, "asynchronize\0",
+    //         1139, 0x403, 12L, "synchronize\0",
+    //         0
+    //     END
     BOOL ExecuteDlgInit(UINT nIDTemplate);
 
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;

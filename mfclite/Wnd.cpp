@@ -47,12 +47,12 @@ void PurgeDeadTemporaries()
 
 CWnd::~CWnd()
 {
-    if (!m_hWnd) return;
+    if (!m_bPermanent) return;
     if (m_pfnSuper && ::IsWindow(m_hWnd)) {
         // A window we took over must not outlive the object its messages go to.
         DestroyWindow();
     }
-    if (m_hWnd) Detach();
+    if (m_bPermanent) Detach();
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd)
@@ -81,16 +81,18 @@ BOOL CWnd::Attach(HWND hWnd)
     if (g_permanent.count(hWnd)) return FALSE;
     g_permanent[hWnd] = this;
     m_hWnd = hWnd;
+    m_bPermanent = true;
     return TRUE;
 }
 
 HWND CWnd::Detach()
 {
     HWND hWnd = m_hWnd;
-    if (hWnd) {
+    if (m_bPermanent) {
         std::lock_guard<std::mutex> guard(g_mapLock);
         auto it = g_permanent.find(hWnd);
         if (it != g_permanent.end() && it->second == this) g_permanent.erase(it);
+        m_bPermanent = false;
     }
     m_hWnd = nullptr;
     return hWnd;

@@ -126,6 +126,8 @@ protected:
 
 private:
     explicit CWnd(HWND hWnd) : m_hWnd(hWnd) {}
+    // In the handle map; stand-ins and the insert-after values never are.
+    bool m_bPermanent = false;
     void OnFinalDestroy();
     friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT AfxCallWndProc(CWnd*, HWND, UINT, WPARAM, LPARAM);

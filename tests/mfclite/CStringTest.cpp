@@ -22,3 +22,23 @@ TEST(CString, BufferRoundTrip)
     EXPECT_EQ(3, s.GetLength());
     EXPECT_STREQ("abc", s);
 }
+
+TEST(CString, FormatTakesCStringArgumentsAsText)
+{
+    const char title[260] = "QX";
+    CString start("0099");
+    CString s;
+    s.Format("%s%s", title, start);
+    EXPECT_STREQ("QX0099", s);
+    s.Format("0x%s %d %c %.1f", CString("0BDA"), -3, 'z', 1.5f);
+    EXPECT_STREQ("0x0BDA -3 z 1.5", s);
+}
+
+TEST(CString, LoadStringReadsTheStringTable)
+{
+    CString s("old");
+    EXPECT_TRUE(s.LoadString(210));
+    EXPECT_STREQ("Second Tab", s);
+    EXPECT_FALSE(s.LoadString(9999));
+    EXPECT_TRUE(s.IsEmpty());
+}
