@@ -9,4 +9,11 @@ if [ -z "$WINEPREFIX" ]; then
 fi
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
+# Without a window manager Wine waits about 2 s for every top-level window
+# to be shown; unmanaged windows need no such wait. Set once per prefix.
+if [ ! -f "$WINEPREFIX/.qx-unmanaged" ]; then
+    mkdir -p "$WINEPREFIX"
+    /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 &&
+        touch "$WINEPREFIX/.qx-unmanaged"
+fi
 exec /usr/lib/wine/wine64 "$@"
