@@ -1,0 +1,17 @@
+// CVolumeCfgPage: the "Volume Config" page of the main dialog's property sheet.
+#pragma once
+
+#include "mfclite/Mfc.h"
+
+class CVolumeCfgPage : public CPropertyPage {
+    DECLARE_DYNCREATE(CVolumeCfgPage)
+
+public:
+    CVolumeCfgPage();
+
+    // The page protocol the main dialog drives: defaults, fill from
+    // g_EepromImage after a connect, store into it before a save.
+    void SetDefaults();
+    void LoadFromImage();
+    void SaveToImage();
+};
