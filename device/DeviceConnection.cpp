@@ -1,6 +1,7 @@
 #include "device/DeviceConnection.h"
 
 #include "device/ChipIdentify.h"
+#include "device/ConnectionCore.h"
 #include "device/DeviceGuids.h"
 #include "device/DriverCommands.h"
 #include "device/DriverInterface.h"
@@ -13,6 +14,11 @@
 #include <cwchar>
 
 namespace {
+
+const ConnectionState kConnection = {
+    &g_hDriver,    &g_bDriverOpen, &g_bMonitoring, &g_bAttached,  &g_wVid,       &g_wPid,
+    &g_hNotifyWnd, &g_pfnNotify,   &g_uArrivalMsg, &g_uRemovalMsg, &g_hDevNotify,
+};
 
 enum : WORD {
     LIVENESS_VALUE = 1,
@@ -85,31 +91,12 @@ void NotifyOwner(UINT message) { NotifyOwnerOf(g_hNotifyWnd, g_pfnNotify, messag
 
 int ConnectDevice(WORD wVid, WORD wPid, HWND hWnd, DeviceNotifyProc pfnNotify, UINT uArrivalMsg, UINT uRemovalMsg)
 {
-    if (!g_bDriverOpen || g_hDriver == INVALID_HANDLE_VALUE)
+    BOOL bWasAttached = FALSE;
+    const ConnectRequest request = {wVid, wPid, hWnd, pfnNotify, uArrivalMsg, uRemovalMsg};
+    if (!BeginConnect(kConnection, request, GUID_DEVINTERFACE_USB_DEVICE, &bWasAttached))
         return CONNECT_NOT_FOUND;
-
-    const BOOL bWasAttached = g_bAttached;
-    if (bWasAttached) {
-        g_bMonitoring = FALSE;
-        UnregisterInterfaceNotification(g_hDevNotify);
-        SendDetach(g_hDriver);
+    if (bWasAttached)
         g_nChipType = CHIP_NONE;
-    }
-
-    g_wVid = wVid;
-    g_wPid = wPid;
-    g_hNotifyWnd = hWnd;
-    g_pfnNotify = pfnNotify;
-    g_uArrivalMsg = uArrivalMsg;
-    g_uRemovalMsg = uRemovalMsg;
-    g_bMonitoring = TRUE;
-    g_bAttached = FALSE;
-
-    // Without a window an existing registration stays.
-    if (hWnd != NULL && IsWindow(hWnd)) {
-        UnregisterInterfaceNotification(g_hDevNotify);
-        g_hDevNotify = RegisterInterfaceNotification(hWnd, GUID_DEVINTERFACE_USB_DEVICE);
-    }
 
     WCHAR szPath[DEVICE_PATH_CHARS] = {};
     memset(g_szDevicePath, 0, sizeof(g_szDevicePath));
@@ -126,10 +113,7 @@ int ConnectDevice(WORD wVid, WORD wPid, HWND hWnd, DeviceNotifyProc pfnNotify, U
 
     const int nResult = bFound ? AttachFound(wVid, wPid, szPath) : CONNECT_NOT_FOUND;
 
-    if (g_bAttached && !bWasAttached)
-        NotifyOwner(g_uArrivalMsg);
-    else if (!g_bAttached && bWasAttached)
-        NotifyOwner(g_uRemovalMsg);
+    ReportConnectChange(kConnection, bWasAttached);
     return nResult;
 }
 
@@ -137,12 +121,8 @@ BOOL DetachDevice()
 {
     if (g_hDriver == INVALID_HANDLE_VALUE)
         return FALSE;
-    g_bMonitoring = FALSE;
-    UnregisterInterfaceNotification(g_hDevNotify);
-    const BOOL bDetached = SendDetach(g_hDriver);
-    g_bAttached = FALSE;
     g_nChipType = CHIP_NONE;
-    return bDetached;
+    return DetachFromDevice(kConnection);
 }
 
 void HandleDeviceChange(WPARAM /*wParam*/, LPARAM lParam)

@@ -1,0 +1,35 @@
+// The burn tool's process-wide device state: the same kind of plain variables
+// as the configuration tool's (device/DeviceState.h), without a chip type, a
+// Windows-version flag or a reconnect timer, and with a shorter device path.
+// The burn tool is a program of its own and never links the configuration
+// tool's state.
+#pragma once
+
+#include <windows.h>
+
+#include "device/DeviceNotify.h"  // WM_DEVICE_ARRIVAL, WM_DEVICE_REMOVAL, DeviceNotifyProc
+
+enum {
+    BURN_DEVICE_PATH_CHARS = 260,
+    BURN_DRIVER_PATH_CHARS = 32768,
+};
+
+extern HANDLE g_hDriver;  // INVALID_HANDLE_VALUE while closed
+extern BOOL g_bDriverOpen;
+extern BOOL g_bIs64BitOs;
+extern BOOL g_bMonitoring;  // kept as the connect operation defines it; nothing here reads it
+extern BOOL g_bAttached;    // set by ConnectDevice only; AccessEeprom refuses without it
+extern BOOL g_bHidOpen;
+extern WORD g_wVid;
+extern WORD g_wPid;
+extern HWND g_hNotifyWnd;
+extern DeviceNotifyProc g_pfnNotify;
+extern UINT g_uArrivalMsg;
+extern UINT g_uRemovalMsg;
+extern HDEVNOTIFY g_hDevNotify;
+// Attach form (\??\...) of the last interface that answered the discovery probe.
+extern WCHAR g_szDevicePath[BURN_DEVICE_PATH_CHARS];
+extern WCHAR g_szDriverPath[BURN_DRIVER_PATH_CHARS];
+
+// Back to the start-up values; for tests, which share one process.
+void ResetBurnDeviceState();

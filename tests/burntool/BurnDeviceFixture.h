@@ -1,0 +1,81 @@
+// Every burn-tool device test starts from a fresh simulated world and the burn
+// tool's device state as at start-up, and leaves no HID interface open.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <vector>
+
+#include "burntool/BurnDeviceAccess.h"
+#include "burntool/BurnDeviceState.h"
+#include "burntool/BurnHid.h"
+#include "sim/Sim.h"
+
+class BurnDeviceTest : public ::testing::Test {
+protected:
+    static constexpr WORD kVid = 0x1E5A;
+    static constexpr WORD kPid = 0x0A10;
+
+    void SetUp() override
+    {
+        sim::Install();
+        ResetBurnDeviceState();
+    }
+    void TearDown() override
+    {
+        g_HidControl.Close();  // its handles belong to this world
+        ResetBurnDeviceState();
+        sim::Uninstall();
+    }
+
+    // The driver opened as the burn dialog opens it when it initialises; the
+    // request log starts empty.
+    static void OpenBurnDriver()
+    {
+        sim::Driver().loadedWithoutService = true;
+        EXPECT_TRUE(OpenDriver());
+        sim::ClearIoctlLog();
+    }
+
+    // A present device of that model, connected as the device check connects
+    // it (no window); the request log starts empty.
+    static int ConnectBurnDevice(WORD vid = kVid, WORD pid = kPid, const wchar_t* model = L"QXA510")
+    {
+        const int id = sim::AddDevice(sim::AcceptedDevice(vid, pid, model));
+        OpenBurnDriver();
+        EXPECT_EQ(1, ConnectDevice(vid, pid, NULL, NULL, WM_DEVICE_ARRIVAL, WM_DEVICE_REMOVAL));
+        sim::ClearIoctlLog();
+        return id;
+    }
+};
+
+// A plain window standing in for the burn dialog as the owner of a connection:
+// it receives the device notifications and collects the arrival and removal
+// messages posted to it.
+class CBurnOwnerWindow {
+public:
+    CBurnOwnerWindow()
+        : m_hWnd(CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 10, 10, NULL, NULL, NULL, NULL))
+    {
+    }
+    ~CBurnOwnerWindow()
+    {
+        Posted();
+        DestroyWindow(m_hWnd);
+    }
+    CBurnOwnerWindow(const CBurnOwnerWindow&) = delete;
+    CBurnOwnerWindow& operator=(const CBurnOwnerWindow&) = delete;
+
+    // The arrival and removal messages posted since the last call, in order.
+    std::vector<UINT> Posted()
+    {
+        std::vector<UINT> messages;
+        for (MSG msg; PeekMessageW(&msg, m_hWnd, WM_DEVICE_ARRIVAL, WM_DEVICE_REMOVAL, PM_REMOVE);)
+            messages.push_back(msg.message);
+        return messages;
+    }
+
+    const HWND m_hWnd;
+};
