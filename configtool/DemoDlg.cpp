@@ -44,6 +44,9 @@ CDemoDlg::CDemoDlg(CWnd* pParent)
 
 CDemoDlg::~CDemoDlg()
 {
+    // A modeless window still standing must go while this object can still
+    // detach the device and close the driver, and before the pages go.
+    if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
 }
 
 void CDemoDlg::DoDataExchange(CDataExchange* pDX)

@@ -1,0 +1,127 @@
+// What every configuration-tool test starts from: a fresh simulated world, a
+// reset device state and image, every modal question answered and recorded,
+// and the real main dialog created modeless from its real template.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "configtool/DemoApp.h"
+#include "configtool/DemoDlg.h"
+#include "configtool/resource.h"
+#include "device/DeviceState.h"
+#include "device/EepromImage.h"
+#include "mfclite/TestSeam.h"
+#include "sim/Sim.h"
+#include "sim/boot/SampleImage.h"
+
+class ConfigToolTest : public ::testing::Test {
+protected:
+    static constexpr WORD kVid = 0x1E5A;
+    static constexpr WORD kPid = 0x0A10;
+
+    void SetUp() override
+    {
+        sim::Install();
+        ResetDeviceAccessState();
+        g_EepromImage = CEepromImage();
+        m_questions = std::make_unique<mfc::ModalScript>(IDOK);
+    }
+
+    void TearDown() override
+    {
+        CloseMainDialog();
+        PumpMessages();
+        m_questions.reset();
+        ResetDeviceAccessState();
+        g_EepromImage = CEepromImage();
+        sim::Uninstall();
+    }
+
+    // A fresh start inside one test, for tables of cases.
+    void StartOver()
+    {
+        TearDown();
+        SetUp();
+    }
+
+    // A present device of that model whose EEPROM holds image (the sample
+    // image with the device's VID and PID when none is given).
+    static int AddDevice(WORD vid = kVid, WORD pid = kPid, const wchar_t* model = L"QXA510",
+                         const std::vector<BYTE>* image = nullptr)
+    {
+        const int id = sim::AddDevice(sim::AcceptedDevice(vid, pid, model));
+        sim::SetEepromImage(id, image ? *image : sim::SampleImage(vid, pid));
+        return id;
+    }
+
+    // The main dialog as the program creates it (driver opened, sheet and pages built).
+    CDemoDlg& OpenMainDialog()
+    {
+        m_dlg = std::make_unique<CDemoDlg>();
+        EXPECT_TRUE(m_dlg->Create(IDD_QXCONFIG_DIALOG));
+        PumpMessages();
+        return *m_dlg;
+    }
+
+    void CloseMainDialog()
+    {
+        if (m_dlg && m_dlg->m_hWnd) m_dlg->DestroyWindow();
+        m_dlg.reset();
+    }
+
+    CDemoDlg& Dialog() { return *m_dlg; }
+    HWND DialogWindow() const { return m_dlg ? m_dlg->m_hWnd : nullptr; }
+
+    // Runs what is waiting on this thread, as the dialog's message loop would
+    // (keyboard messages go through IsDialogMessage, so Escape and Tab work).
+    void PumpMessages()
+    {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (DialogWindow() && ::IsDialogMessageA(DialogWindow(), &msg)) continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+
+    // The BN_CLICKED a button sends its dialog, then whatever it posted.
+    void Click(int nID) { Click(DialogWindow(), nID); }
+    void Click(HWND hDlg, int nID)
+    {
+        ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hDlg, nID)));
+        PumpMessages();
+    }
+
+    static std::string Text(HWND hDlg, int nID)
+    {
+        char text[512] = {};
+        ::GetDlgItemTextA(hDlg, nID, text, sizeof(text));
+        return text;
+    }
+    std::string Text(int nID) const { return Text(DialogWindow(), nID); }
+    static void SetText(HWND hDlg, int nID, const char* text) { ::SetDlgItemTextA(hDlg, nID, text); }
+    void SetText(int nID, const char* text) { SetText(DialogWindow(), nID, text); }
+    bool Enabled(int nID) const { return ::IsWindowEnabled(::GetDlgItem(DialogWindow(), nID)) != FALSE; }
+
+    // Types the VID and PID and presses Connect; TRUE when the dialog is connected.
+    BOOL ConnectWith(const char* vid, const char* pid)
+    {
+        SetText(IDC_EDIT_VID, vid);
+        SetText(IDC_EDIT_PID, pid);
+        Click(IDC_CONNECT);
+        return m_dlg->m_bConnected;
+    }
+    BOOL ConnectToDefaultDevice() { return ConnectWith("1E5A", "0A10"); }
+
+    // The message-box texts asked since the last Clear(), in order.
+    std::vector<std::string> Asked() const { return m_questions->Texts(); }
+
+    std::unique_ptr<mfc::ModalScript> m_questions;
+    std::unique_ptr<CDemoDlg> m_dlg;
+};

@@ -1,0 +1,106 @@
+// The program itself, started as separate processes: the first copy shows its
+// dialog, a second copy ends at once without a window and without a message.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "configtool/DemoApp.h"
+
+namespace {
+
+const DWORD kStartTimeoutMs = 60000;
+
+// The program's path as Wine sees the build tree.
+std::string SimProgramPath()
+{
+    std::string path = QXCONFIG_SIM_EXE;
+    for (char& c : path) {
+        if (c == '/') c = '\\';
+    }
+    return path[0] == '\\' ? "Z:" + path : path;
+}
+
+struct CProgram {
+    PROCESS_INFORMATION pi = {};
+
+    bool Start()
+    {
+        STARTUPINFOA si = {};
+        si.cb = sizeof(si);
+        std::string command = "\"" + SimProgramPath() + "\"";
+        return ::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi) != FALSE;
+    }
+    ~CProgram()
+    {
+        if (pi.hProcess) {
+            if (::WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) ::TerminateProcess(pi.hProcess, 1);
+            ::CloseHandle(pi.hProcess);
+            ::CloseHandle(pi.hThread);
+        }
+    }
+    DWORD ExitCode() const
+    {
+        DWORD code = STILL_ACTIVE;
+        ::GetExitCodeProcess(pi.hProcess, &code);
+        return code;
+    }
+};
+
+struct WindowSearch {
+    DWORD processId;
+    HWND found;
+};
+
+// The first visible top-level window of the process, or null.
+HWND VisibleWindowOf(DWORD processId)
+{
+    WindowSearch search = {processId, nullptr};
+    ::EnumWindows(
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            auto* s = reinterpret_cast<WindowSearch*>(lParam);
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(hWnd, &pid);
+            if (pid != s->processId || !::IsWindowVisible(hWnd)) return TRUE;
+            s->found = hWnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+} // namespace
+
+TEST(SingleInstance, SecondCopyEndsAtOnceWithoutAWindow)
+{
+    CProgram first;
+    ASSERT_TRUE(first.Start()) << SimProgramPath();
+    HWND hFirst = nullptr;
+    for (DWORD waited = 0; !hFirst && waited < kStartTimeoutMs; waited += 50) {
+        ASSERT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), ::WaitForSingleObject(first.pi.hProcess, 50)) << "the first copy ended";
+        hFirst = VisibleWindowOf(first.pi.dwProcessId);
+    }
+    ASSERT_NE(nullptr, hFirst);
+    char caption[128] = {};
+    ::GetWindowTextA(hFirst, caption, sizeof(caption));
+    EXPECT_STREQ(QXCONFIG_MUTEX_NAME, caption);
+
+    CProgram second;
+    ASSERT_TRUE(second.Start());
+    bool shownWindow = false;
+    DWORD wait = WAIT_TIMEOUT;
+    for (DWORD waited = 0; wait == WAIT_TIMEOUT && waited < kStartTimeoutMs; waited += 20) {
+        wait = ::WaitForSingleObject(second.pi.hProcess, 20);
+        if (VisibleWindowOf(second.pi.dwProcessId)) shownWindow = true;
+    }
+    EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), wait);
+    EXPECT_FALSE(shownWindow);
+    EXPECT_EQ(0u, second.ExitCode());
+
+    // The first copy is still there; Escape's command ends it without a question.
+    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), ::WaitForSingleObject(first.pi.hProcess, 0));
+    ::PostMessageA(hFirst, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), ::WaitForSingleObject(first.pi.hProcess, kStartTimeoutMs));
+    EXPECT_EQ(0u, first.ExitCode());
+}
