@@ -1,0 +1,50 @@
+// CSimProgram: one run of a -sim program as a separate process, the way a
+// user starts it. The destructor ends a run that is still going, so a failed
+// test leaves no process behind.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+class CSimProgram {
+public:
+    CSimProgram() = default;
+    ~CSimProgram();
+    CSimProgram(const CSimProgram&) = delete;
+    CSimProgram& operator=(const CSimProgram&) = delete;
+
+    // Starts the program at exePath (a path of the build tree as the build
+    // wrote it) in its own folder. False when the process could not be created.
+    bool Start(const std::string& exePath);
+
+    // Copies the program and the named files from its folder into a fresh
+    // temporary folder and starts that copy, for programs that write beside
+    // themselves. The folder goes with this object.
+    bool StartCopy(const std::string& exePath, const std::vector<std::string>& besideFiles);
+
+    // The first visible top-level window of the process with that caption;
+    // null when none showed within the time or the process ended first.
+    HWND WaitForWindow(const char* caption, DWORD timeoutMs) const;
+
+    // True when the process has ended within the time.
+    bool WaitForExit(DWORD timeoutMs) const;
+    bool IsRunning() const { return !WaitForExit(0); }
+    DWORD ExitCode() const;
+    DWORD ProcessId() const { return m_pi.dwProcessId; }
+
+    // The folder the program runs from (with a trailing backslash).
+    const std::string& Folder() const { return m_folder; }
+
+    // A file path of the build tree as Windows programs under Wine see it.
+    static std::string WindowsPath(const std::string& buildPath);
+
+private:
+    bool Launch(const std::string& exe);
+
+    PROCESS_INFORMATION m_pi = {};
+    std::string m_folder;
+    std::string m_tempFolder;
+    std::vector<std::string> m_tempFiles;
+};
