@@ -236,20 +236,3 @@ HCURSOR CDemoDlg::OnQueryDragIcon()
 {
     return m_hIcon;
 }
-
-// The EEPROM commands; their handlers move to a file of their own.
-void CDemoDlg::OnSaveEeprom()
-{
-}
-
-void CDemoDlg::OnErase()
-{
-}
-
-void CDemoDlg::OnEepromToFile()
-{
-}
-
-void CDemoDlg::OnFileToEeprom()
-{
-}

@@ -1,0 +1,308 @@
+#include "ConfigToolFixture.h"
+#include "ImageFiles.h"
+
+#include <functional>
+
+namespace {
+
+const char kSaved[] =
+    "Save into EEPROM completely.\n\nPlease un-plug and re-plug the USB device for the changes to take effect !!!";
+const char kErased[] =
+    "Erase EEPROM completely.\n\nPlease un-plug and re-plug the USB device for the changes to take effect !!!";
+const char kFileToEeprom[] =
+    "File -> EEPROM completely.\n\nPlease un-plug and re-plug the USB device for the changes to take effect !!!";
+const char kEepromToFile[] = "EEPROM -> File completely";
+const char kFilter[] = "EERPOM files (*.bin)|*.bin||";
+const char kNotAnImage[] = "The file is not an EEPROM image: it must hold exactly 102 bytes";
+
+WORD Word(const std::vector<BYTE>& image, int index)
+{
+    return static_cast<WORD>(image[index * 2] | (image[index * 2 + 1] << 8));
+}
+
+std::vector<BYTE> ImageInMemory()
+{
+    std::vector<BYTE> bytes(EEPROM_IMAGE_SIZE);
+    g_EepromImage.GetWords(0, EEPROM_WORD_COUNT, bytes.data());
+    return bytes;
+}
+
+// 102 bytes no save of ours would write: an invalid header, every byte distinct.
+std::vector<BYTE> PatternImage()
+{
+    std::vector<BYTE> image(EEPROM_IMAGE_SIZE);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<BYTE>(0x34 + i * 7);
+    image[0] = 0x34;
+    image[1] = 0x12;
+    return image;
+}
+
+} // namespace
+
+class EepromCommandsTest : public ConfigToolTest {
+protected:
+    void SetUp() override
+    {
+        ConfigToolTest::SetUp();
+        ASSERT_TRUE(m_folder.Created());
+    }
+
+    // Connected to the default device holding the sample image, nothing asked yet.
+    void Connect()
+    {
+        m_device = AddDevice();
+        OpenMainDialog();
+        ASSERT_TRUE(ConnectToDefaultDevice());
+        m_questions->Clear();
+        sim::ClearIoctlLog();
+    }
+
+    std::vector<BYTE> Eeprom() const { return sim::EepromImage(m_device); }
+    std::string Path(const char* name) const { return m_folder.Path(name); }
+
+    // The message boxes asked, without the file dialogs.
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> texts;
+        for (const mfc::ModalQuestion& q : m_questions->Questions()) {
+            if (q.kind == mfc::ModalQuestion::MessageBox) texts.push_back(q.text);
+        }
+        return texts;
+    }
+
+    CTempFolder m_folder;
+    int m_device = -1;
+};
+
+// ---------------------------------------------------------------- Save EEPROM
+
+TEST_F(EepromCommandsTest, SaveWritesThePagesImageWithTheConnectionIdsWhereThePageLeftZero)
+{
+    struct Case {
+        const char* pageVid;
+        const char* pagePid;
+        WORD vid, pid;
+    } const cases[] = {
+        {"", "", kVid, kPid},
+        {"0", "0000", kVid, kPid},
+        {"ABCD", "", 0xABCD, kPid},
+        {"", "1234", kVid, 0x1234},
+        {"0001", "FFFF", 0x0001, 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("page VID '") + c.pageVid + "', PID '" + c.pagePid + "'");
+        StartOver();
+        Connect();
+        HWND hUsb = Dialog().m_pageUsb.m_hWnd;
+        ASSERT_NE(nullptr, hUsb);
+        SetText(hUsb, IDC_USB_VID, c.pageVid);
+        SetText(hUsb, IDC_USB_PID, c.pagePid);
+
+        Click(IDC_SAVE_EEPROM);
+
+        EXPECT_EQ(std::vector<std::string>{kSaved}, Asked());
+        EXPECT_EQ(MB_OK, m_questions->Questions().at(0).type);
+        EXPECT_EQ(DialogWindow(), m_questions->Questions().at(0).owner);
+        const std::vector<BYTE> eeprom = Eeprom();
+        EXPECT_EQ(c.vid, Word(eeprom, EEPROM_VID));
+        EXPECT_EQ(c.pid, Word(eeprom, EEPROM_PID));
+        // The chip holds exactly the image in memory, header marked as saved.
+        EXPECT_EQ(ImageInMemory(), eeprom);
+        EXPECT_EQ(EEPROM_HEADER_SAVE_BITS, Word(eeprom, EEPROM_HEADER) & EEPROM_HEADER_SAVE_BITS);
+    }
+}
+
+TEST_F(EepromCommandsTest, SaveAfterEraseWritesTheImageHeldInMemoryBack)
+{
+    Connect();
+    const std::vector<BYTE> before = Eeprom();
+
+    Click(IDC_ERASE);
+    ASSERT_EQ(std::vector<BYTE>(EEPROM_IMAGE_SIZE, 0), Eeprom());
+    Click(IDC_SAVE_EEPROM);
+
+    EXPECT_EQ((std::vector<std::string>{kErased, kSaved}), Asked());
+    // The sample image was saved by this tool, so it comes back as it was.
+    EXPECT_EQ(before, Eeprom());
+}
+
+// ---------------------------------------------------------------- Erase
+
+TEST_F(EepromCommandsTest, EraseAsksNothingWritesZerosAndMarksTheImageEmptyOnceTheMessageIsClosed)
+{
+    Connect();
+    const std::vector<BYTE> inMemory = ImageInMemory();
+    ASSERT_FALSE(g_EepromImage.IsEmpty());
+
+    std::vector<std::string> texts;
+    BOOL bEmptyWhileShown = -1;
+    mfc::ModalAnswerer script = mfc::SetModalAnswerer([&](mfc::ModalQuestion& q) -> INT_PTR {
+        texts.push_back(q.text);
+        bEmptyWhileShown = g_EepromImage.IsEmpty();
+        return IDOK;
+    });
+    Click(IDC_ERASE);
+    mfc::SetModalAnswerer(script);
+
+    EXPECT_EQ(std::vector<std::string>{kErased}, texts);
+    EXPECT_FALSE(bEmptyWhileShown);
+    EXPECT_TRUE(g_EepromImage.IsEmpty());
+    EXPECT_EQ(std::vector<BYTE>(EEPROM_IMAGE_SIZE, 0), Eeprom());
+    // Neither the words in memory nor the connection change.
+    EXPECT_EQ(inMemory, ImageInMemory());
+    EXPECT_TRUE(Dialog().m_bConnected);
+}
+
+// ---------------------------------------------------------------- failed transfers
+
+TEST_F(EepromCommandsTest, AFailedTransferIsReportedAndNothingElseFollows)
+{
+    struct Case {
+        const char* name;
+        int button;
+        std::function<void()> fault;
+        const char* message;
+    } const cases[] = {
+        {"save", IDC_SAVE_EEPROM, [] { sim::FailEepromWrite(EEPROM_WORD_COUNT - 1); }, "Fail to write EEPROM"},
+        {"erase", IDC_ERASE, [] { sim::FailEepromWrite(EEPROM_WORD_COUNT - 1); }, "Fail to erase EEPROM"},
+        {"EEPROM -> FILE", IDC_EEPROM_TO_FILE, [] { sim::FailEepromRead(EEPROM_WORD_COUNT - 1); },
+         "Fail to read EEPROM"},
+        {"FILE -> EEPROM", IDC_FILE_TO_EEPROM, [] { sim::FailEepromWrite(EEPROM_WORD_COUNT - 1); },
+         "Fail to write EEPROM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        Connect();
+        // An existing file that no failed command may touch; FILE -> EEPROM reads it.
+        const std::string path = Path("existing.bin");
+        ASSERT_TRUE(WriteFileBytes(path, PatternImage()));
+        m_questions->Answer(IDOK, path);
+        c.fault();
+
+        Click(c.button);
+
+        EXPECT_EQ(std::vector<std::string>{c.message}, Messages());
+        EXPECT_EQ(PatternImage(), ReadFileBytes(path));
+        EXPECT_FALSE(g_EepromImage.IsEmpty());
+        EXPECT_TRUE(Dialog().m_bConnected);
+    }
+}
+
+// ---------------------------------------------------------------- file dialogs
+
+TEST_F(EepromCommandsTest, FileDialogsOfferBinFilesAndCancelTouchesNeitherChipNorFiles)
+{
+    struct Case {
+        int button;
+        mfc::ModalQuestion::Kind kind;
+    } const cases[] = {
+        {IDC_EEPROM_TO_FILE, mfc::ModalQuestion::FileSave},
+        {IDC_FILE_TO_EEPROM, mfc::ModalQuestion::FileOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        StartOver();
+        Connect();
+        const std::vector<BYTE> before = Eeprom();
+        m_questions->Answer(IDCANCEL);
+
+        Click(c.button);
+
+        const std::vector<mfc::ModalQuestion> asked = m_questions->Questions();
+        ASSERT_EQ(1u, asked.size());
+        EXPECT_EQ(c.kind, asked[0].kind);
+        EXPECT_EQ("bin", asked[0].defExt);
+        EXPECT_EQ(kFilter, asked[0].filter);
+        EXPECT_EQ(static_cast<DWORD>(OFN_OVERWRITEPROMPT), asked[0].flags);
+        EXPECT_EQ("", asked[0].path);
+        EXPECT_TRUE(sim::VendorRequests().empty());
+        EXPECT_EQ(before, Eeprom());
+    }
+}
+
+// ---------------------------------------------------------------- EEPROM -> FILE
+
+TEST_F(EepromCommandsTest, EepromToFileReplacesTheChosenFileWithTheChipsBytes)
+{
+    Connect();
+    sim::SetEepromImage(m_device, PatternImage());
+    const std::string path = Path("chip.bin");
+    ASSERT_TRUE(WriteFileBytes(path, std::vector<BYTE>(300, 0xAA)));
+    m_questions->Answer(IDOK, path);
+
+    Click(IDC_EEPROM_TO_FILE);
+
+    EXPECT_EQ(std::vector<std::string>{kEepromToFile}, Messages());
+    EXPECT_EQ(PatternImage(), ReadFileBytes(path));
+    // Closed again: nothing keeps the file from being removed.
+    EXPECT_TRUE(::DeleteFileA(path.c_str()));
+}
+
+TEST_F(EepromCommandsTest, EepromToFileThatCannotCreateTheFileSaysSo)
+{
+    Connect();
+    const std::string path = Path("missing folder\\chip.bin");
+    m_questions->Answer(IDOK, path);
+
+    Click(IDC_EEPROM_TO_FILE);
+
+    EXPECT_EQ(std::vector<std::string>{"Cannot create the file\n\n" + path}, Messages());
+    EXPECT_FALSE(FileExists(path));
+}
+
+// ---------------------------------------------------------------- FILE -> EEPROM
+
+TEST_F(EepromCommandsTest, FileToEepromWritesTheFileUnchangedAndLeavesTheImageInMemoryAlone)
+{
+    Connect();
+    const std::vector<BYTE> inMemory = ImageInMemory();
+    const std::string path = Path("image.bin");
+    ASSERT_TRUE(WriteFileBytes(path, PatternImage()));
+    m_questions->Answer(IDOK, path);
+
+    Click(IDC_FILE_TO_EEPROM);
+
+    EXPECT_EQ(std::vector<std::string>{kFileToEeprom}, Messages());
+    // The invalid header 0x1234 goes in as found, not marked as saved.
+    EXPECT_EQ(PatternImage(), Eeprom());
+    EXPECT_EQ(inMemory, ImageInMemory());
+    EXPECT_FALSE(g_EepromImage.IsEmpty());
+    EXPECT_TRUE(::DeleteFileA(path.c_str()));
+}
+
+TEST_F(EepromCommandsTest, FileToEepromRefusesAFileItCannotOpenOrThatIsNotAnImage)
+{
+    struct Case {
+        const char* name;
+        int size;  // -1: no such file
+        const char* message;
+    } const cases[] = {
+        {"missing", -1, "Cannot open the file"},
+        {"empty", 0, kNotAnImage},
+        {"one byte short", EEPROM_IMAGE_SIZE - 1, kNotAnImage},
+        {"one byte long", EEPROM_IMAGE_SIZE + 1, kNotAnImage},
+        {"two images", 2 * EEPROM_IMAGE_SIZE, kNotAnImage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        Connect();
+        const std::vector<BYTE> before = Eeprom();
+        const std::string path = Path("image.bin");
+        if (c.size >= 0) {
+            ASSERT_TRUE(WriteFileBytes(path, std::vector<BYTE>(c.size, 0x5A)));
+        }
+        m_questions->Answer(IDOK, path);
+
+        Click(IDC_FILE_TO_EEPROM);
+
+        EXPECT_EQ(std::vector<std::string>{c.message + std::string("\n\n") + path}, Messages());
+        EXPECT_TRUE(sim::VendorRequests().empty());
+        EXPECT_EQ(before, Eeprom());
+        // Closed again: nothing keeps the file from being removed.
+        if (c.size >= 0) {
+            EXPECT_TRUE(::DeleteFileA(path.c_str()));
+        }
+    }
+}

@@ -1,0 +1,72 @@
+// Real ".bin" files for the EEPROM command tests: a folder of its own for
+// every test, removed with whatever the test left in it.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class CTempFolder {
+public:
+    CTempFolder()
+    {
+        static int s_nFolder = 0;
+        char szTemp[MAX_PATH] = {};
+        ::GetTempPathA(MAX_PATH, szTemp);
+        char szFolder[MAX_PATH] = {};
+        std::snprintf(szFolder, sizeof(szFolder), "%sqxconfig_eeprom_%lu_%d\\", szTemp,
+                      static_cast<unsigned long>(::GetCurrentProcessId()), ++s_nFolder);
+        m_strFolder = szFolder;
+        m_bCreated = ::CreateDirectoryA(m_strFolder.c_str(), nullptr) != FALSE;
+    }
+    ~CTempFolder()
+    {
+        WIN32_FIND_DATAA data;
+        HANDLE hFind = ::FindFirstFileA(Path("*").c_str(), &data);
+        if (hFind != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ::DeleteFileA(Path(data.cFileName).c_str());
+            } while (::FindNextFileA(hFind, &data));
+            ::FindClose(hFind);
+        }
+        ::RemoveDirectoryA(m_strFolder.c_str());
+    }
+    CTempFolder(const CTempFolder&) = delete;
+    CTempFolder& operator=(const CTempFolder&) = delete;
+
+    bool Created() const { return m_bCreated; }
+    std::string Path(const std::string& name) const { return m_strFolder + name; }
+
+private:
+    std::string m_strFolder;
+    bool m_bCreated = false;
+};
+
+inline bool FileExists(const std::string& path)
+{
+    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+inline std::vector<BYTE> ReadFileBytes(const std::string& path)
+{
+    std::vector<BYTE> bytes;
+    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return bytes;
+    BYTE chunk[256];
+    DWORD got = 0;
+    while (::ReadFile(h, chunk, sizeof(chunk), &got, nullptr) && got) bytes.insert(bytes.end(), chunk, chunk + got);
+    ::CloseHandle(h);
+    return bytes;
+}
+
+inline bool WriteFileBytes(const std::string& path, const std::vector<BYTE>& bytes)
+{
+    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const BOOL ok = ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    ::CloseHandle(h);
+    return ok && written == bytes.size();
+}
