@@ -58,9 +58,10 @@ TEST_F(QxConfigProgram, SavedProductStringIsReadBackAfterStopAndReconnect)
     ASSERT_NO_FATAL_FAILURE(Connect("1E5A", "0A10"));
     HWND hProduct = UsbPageControl(IDC_USB_PRODUCT);
     ASSERT_NE(nullptr, hProduct);
-    EXPECT_EQ("USB Audio Device", WindowText(hProduct));
-    EXPECT_EQ("1E5A", WindowText(UsbPageControl(IDC_USB_VID)));
-    EXPECT_EQ("0A10", WindowText(UsbPageControl(IDC_USB_PID)));
+    // The pages fill from the image just after the buttons come alive.
+    EXPECT_SHOWS("1E5A", UsbPageControl(IDC_USB_VID));
+    EXPECT_SHOWS("0A10", UsbPageControl(IDC_USB_PID));
+    EXPECT_SHOWS("USB Audio Device", hProduct);
 
     TypeInto(hProduct, "Line Test Headset");
     Click(Control(m_hMain, IDC_SAVE_EEPROM));
@@ -69,15 +70,16 @@ TEST_F(QxConfigProgram, SavedProductStringIsReadBackAfterStopAndReconnect)
     Click(Control(m_hMain, IDC_CONNECT));
     EXPECT_EQ("Stop the connection without further saving ?",
               AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
-    ASSERT_TRUE(WaitUntil([&] { return WindowText(Control(m_hMain, IDC_CONNECT)) == "Connect"; }));
-    EXPECT_FALSE(::IsWindowEnabled(Control(m_hMain, IDC_SAVE_EEPROM)));
+    EXPECT_TRUE(WaitUntil([&] {
+        return WindowText(Control(m_hMain, IDC_CONNECT)) == "Connect" && !::IsWindowEnabled(Control(m_hMain, IDC_SAVE_EEPROM));
+    })) << "still connected";
 
     // What the edit shows after the reconnect must come from the device, not
     // from what the page still held.
     TypeInto(hProduct, "stale text");
     ASSERT_NO_FATAL_FAILURE(Connect("1E5A", "0A10"));
-    EXPECT_EQ("Line Test Headset", WindowText(hProduct));
-    EXPECT_EQ("Talvex Electronics Inc.", WindowText(UsbPageControl(IDC_USB_MANUFACTURER)));
+    EXPECT_SHOWS("Line Test Headset", hProduct);
+    EXPECT_SHOWS("Talvex Electronics Inc.", UsbPageControl(IDC_USB_MANUFACTURER));
 
     // Closing asks first; on OK the program ends normally.
     ::PostMessageA(m_hMain, WM_CLOSE, 0, 0);

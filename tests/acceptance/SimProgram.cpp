@@ -14,6 +14,30 @@ std::string FileNameOf(const std::string& path)
     return path.substr(path.find_last_of('\\') + 1);
 }
 
+bool WriteWholeFile(const std::string& path, const std::vector<BYTE>& data)
+{
+    HANDLE hFile = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const BOOL ok = ::WriteFile(hFile, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
+    ::CloseHandle(hFile);
+    return ok && written == data.size();
+}
+
+// The program may have written files of its own there; none has subfolders.
+void RemoveFolder(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE hFind = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (hFind != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ::DeleteFileA((folder + "\\" + found.cFileName).c_str());
+        } while (::FindNextFileA(hFind, &found));
+        ::FindClose(hFind);
+    }
+    ::RemoveDirectoryA(folder.c_str());
+}
+
 } // namespace
 
 CSimProgram::~CSimProgram()
@@ -26,8 +50,7 @@ CSimProgram::~CSimProgram()
         ::CloseHandle(m_pi.hProcess);
         ::CloseHandle(m_pi.hThread);
     }
-    for (const std::string& file : m_tempFiles) ::DeleteFileA(file.c_str());
-    if (!m_tempFolder.empty()) ::RemoveDirectoryA(m_tempFolder.c_str());
+    if (!m_tempFolder.empty()) RemoveFolder(m_tempFolder);
 }
 
 std::string CSimProgram::WindowsPath(const std::string& buildPath)
@@ -46,7 +69,7 @@ bool CSimProgram::Start(const std::string& exePath)
     return Launch(exe);
 }
 
-bool CSimProgram::StartCopy(const std::string& exePath, const std::vector<std::string>& besideFiles)
+bool CSimProgram::StartCopy(const std::string& exePath, const std::vector<CBesideFile>& besideFiles)
 {
     char temp[MAX_PATH] = {};
     char folder[MAX_PATH] = {};
@@ -57,16 +80,14 @@ bool CSimProgram::StartCopy(const std::string& exePath, const std::vector<std::s
     m_tempFolder = folder;
     m_folder = m_tempFolder + "\\";
 
-    const std::string exe = WindowsPath(exePath);
-    std::vector<std::string> sources = besideFiles;
-    for (std::string& file : sources) file = FolderOf(exe) + file;
-    sources.push_back(exe);
-    for (const std::string& source : sources) {
-        const std::string target = m_folder + FileNameOf(source);
-        if (!::CopyFileA(source.c_str(), target.c_str(), FALSE)) return false;
-        m_tempFiles.push_back(target);
+    const std::string source = WindowsPath(exePath);
+    const std::string exe = m_folder + FileNameOf(source);
+    if (!::CopyFileA(source.c_str(), exe.c_str(), FALSE)) return false;
+    for (const CBesideFile& file : besideFiles) {
+        const std::string path = m_folder + file.name;
+        if (!WriteWholeFile(path, file.data)) return false;
     }
-    return Launch(m_folder + FileNameOf(exe));
+    return Launch(exe);
 }
 
 bool CSimProgram::Launch(const std::string& exe)

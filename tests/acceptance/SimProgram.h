@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+// A file the program finds beside itself when it starts.
+struct CBesideFile {
+    std::string name;
+    std::vector<BYTE> data;
+};
+
 class CSimProgram {
 public:
     CSimProgram() = default;
@@ -19,10 +25,10 @@ public:
     // wrote it) in its own folder. False when the process could not be created.
     bool Start(const std::string& exePath);
 
-    // Copies the program and the named files from its folder into a fresh
-    // temporary folder and starts that copy, for programs that write beside
-    // themselves. The folder goes with this object.
-    bool StartCopy(const std::string& exePath, const std::vector<std::string>& besideFiles);
+    // Copies the program into a fresh temporary folder, writes the given files
+    // beside it and starts that copy, so a program that writes beside itself
+    // starts from known files every time. The folder goes with this object.
+    bool StartCopy(const std::string& exePath, const std::vector<CBesideFile>& besideFiles);
 
     // The first visible top-level window of the process with that caption;
     // null when none showed within the time or the process ended first.
@@ -46,5 +52,4 @@ private:
     PROCESS_INFORMATION m_pi = {};
     std::string m_folder;
     std::string m_tempFolder;
-    std::vector<std::string> m_tempFiles;
 };

@@ -18,6 +18,16 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kStepTi
 
 std::string WindowText(HWND hWnd);
 
+// Expects the window to show the text within the step time (a program may
+// still be busy filling it); reports what it showed instead.
+#define EXPECT_SHOWS(expected, hWnd)                                                        \
+    do {                                                                                    \
+        const HWND hShown_ = (hWnd);                                                        \
+        const std::string expected_ = (expected);                                           \
+        EXPECT_TRUE(WaitUntil([&] { return WindowText(hShown_) == expected_; }))            \
+            << "expected \"" << expected_ << "\", shown \"" << WindowText(hShown_) << "\""; \
+    } while (false)
+
 // A descendant window (child, grandchild ...) with that control id whose
 // parent's text is parentText; null when there is none. Property pages reuse
 // control ids of their dialog, so the page's title tells them apart.
