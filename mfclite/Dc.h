@@ -35,3 +35,7 @@ public:
 private:
     HWND m_hWnd;
 };
+
+// What a minimised dialog paints: the icon background erased (WM_ICONERASEBKGND)
+// and hIcon drawn centred in the client area.
+void AfxPaintMinimizedIcon(CWnd* pWnd, HICON hIcon);

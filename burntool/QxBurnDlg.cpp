@@ -1,0 +1,168 @@
+#include "burntool/QxBurnDlg.h"
+
+#include <new>
+
+#include "burntool/BurnDeviceAccess.h"
+#include "burntool/MessageBoxTip.h"
+
+namespace {
+
+// Waits for a thread to end while still handling the messages other threads
+// send to this one: the burn worker's last act is a synchronous send to the
+// dialog, which would otherwise never return.
+void WaitServingSentMessages(HANDLE hThread)
+{
+    while (::MsgWaitForMultipleObjects(1, &hThread, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+        MSG msg;
+        ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CQxBurnDlg, CDialog)
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_WM_DESTROY()
+    ON_WM_TIMER()
+    ON_BN_CLICKED(IDC_BURN, &CQxBurnDlg::OnBnClickedBurn)
+    ON_WM_CTLCOLOR()
+END_MESSAGE_MAP()
+
+CQxBurnDlg::CQxBurnDlg(CWnd* pParent)
+    : CDialog(IDD_QXBURN_DIALOG, pParent),
+      m_hIcon(::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME)))
+{
+}
+
+CQxBurnDlg::~CQxBurnDlg()
+{
+    // A modeless window still standing must go while this object can still
+    // detach the device, close the driver and delete the tip.
+    if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
+}
+
+void CQxBurnDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_PROGRESS, m_ctrlProgress);
+    DDX_Text(pDX, IDC_VID, m_Settings.m_strVid);
+    DDX_Text(pDX, IDC_PID, m_Settings.m_strPid);
+    DDX_Text(pDX, IDC_STATUS, m_strStatus);
+    DDX_Text(pDX, IDC_MANUFACTURER, m_strManufacturer);
+    DDX_Text(pDX, IDC_PRODUCT, m_strProduct);
+    DDX_Text(pDX, IDC_DEVICE_SERIAL, m_strDeviceSerial);
+    DDV_MaxChars(pDX, m_strDeviceSerial, EEPROM_SERIAL_MAX_CHARS);
+    DDX_Text(pDX, IDC_NEW_SERIAL, m_Settings.m_strNewSerial);
+    DDV_MaxChars(pDX, m_Settings.m_strNewSerial, EEPROM_SERIAL_MAX_CHARS);
+    DDX_Text(pDX, IDC_UPDATE_COUNT, m_Settings.m_nUpdateCount);
+}
+
+BOOL CQxBurnDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+
+    // Without a tip the dialog works the same; only the re-plug hint is missing.
+    m_pTip = new (std::nothrow) CMessageBoxTip(this);
+    if (m_pTip) m_pTip->Create(IDD_MESSAGEBOX_TIP, this);
+
+    m_bConnected = FALSE;
+
+    // A failure shows itself in the check below: no device can be found.
+    OpenDriver();
+
+    m_Settings.InitIniPaths(m_strProgramPath.IsEmpty() ? nullptr : m_strProgramPath.GetString());
+    m_Settings.LoadIniSettings();
+
+    CheckDevice();
+    StartAutoBurnTimer();
+    return TRUE;
+}
+
+void CQxBurnDlg::StartAutoBurnTimer()
+{
+    if (m_Settings.m_nAutoBurn != 0 && m_bConnected && m_bBurnable) SetTimer(IDT_AUTOBURN, AUTOBURN_DELAY_MS, nullptr);
+}
+
+BOOL CQxBurnDlg::IsBurnRunning() const
+{
+    return m_bBurning || (m_hBurnThread && ::WaitForSingleObject(m_hBurnThread, 0) == WAIT_TIMEOUT);
+}
+
+// The worker uses this object, its window and the driver until its last
+// message has been handled, so the dialog stays open while a burn runs.
+void CQxBurnDlg::OnOK()
+{
+    if (!IsBurnRunning()) CDialog::OnOK();
+}
+
+void CQxBurnDlg::OnCancel()
+{
+    if (!IsBurnRunning()) CDialog::OnCancel();
+}
+
+void CQxBurnDlg::OnDestroy()
+{
+    CDialog::OnDestroy();
+
+    if (m_hBurnThread) {
+        // Only a window destroyed from outside gets here during a burn; the
+        // device and the driver are released once the worker is done with them.
+        WaitServingSentMessages(m_hBurnThread);
+        ::CloseHandle(m_hBurnThread);
+        m_hBurnThread = nullptr;
+    }
+    if (m_bConnected) {
+        m_bConnected = FALSE;
+        DetachDevice();
+    }
+    if (m_pTip) {
+        m_pTip->DestroyWindow();
+        delete m_pTip;
+        m_pTip = nullptr;
+    }
+    // A driver still in use stays installed.
+    CloseDriver();
+}
+
+// Backgrounds stay as they are; only the texts of the state and serial fields
+// take colours.
+HBRUSH CQxBurnDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    HBRUSH hbr = CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+    if (nCtlColor != CTLCOLOR_STATIC || !pWnd) return hbr;
+
+    switch (pWnd->GetDlgCtrlID()) {
+    case IDC_STATUS:
+        pDC->SetTextColor(m_bConnected ? m_crGreen : m_crRed);
+        break;
+    case IDC_DEVICE_SERIAL:
+        // After a burn the device's serial is the one read back.
+        pDC->SetTextColor(m_bFinished ? m_crRed : m_crBlack);
+        break;
+    case IDC_NEW_SERIAL:
+        // Before a burn: the serial to be written; after it: the one just used.
+        pDC->SetTextColor(m_bFinished ? m_crGray : m_crOrange);
+        break;
+    case IDC_UPDATE_COUNT:
+        pDC->SetTextColor(m_crGreen);
+        break;
+    default:
+        break;
+    }
+    return hbr;
+}
+
+void CQxBurnDlg::OnPaint()
+{
+    if (IsIconic()) AfxPaintMinimizedIcon(this, m_hIcon);
+    else CDialog::OnPaint();
+}
+
+HCURSOR CQxBurnDlg::OnQueryDragIcon()
+{
+    return m_hIcon;
+}

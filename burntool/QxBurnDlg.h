@@ -1,0 +1,115 @@
+// CQxBurnDlg: the burn tool's main dialog. It waits for a device with the VID
+// and PID of the INI file, accepts it when its chip reports an accepted model,
+// lets it be burned when the serial-number rules allow, and shows the device's
+// strings, the serial number the next burn writes and the count of burns.
+//
+// The burn worker thread shares this object with the UI thread: it writes
+// m_bBurning and m_bSucceeded, moves the progress bar and the Burn button by
+// messages, and ends every burn with a synchronous WM_BURN_FINISHED.
+#pragma once
+
+#include "mfclite/Mfc.h"
+
+#include <atomic>
+
+#include "burntool/BurnSettings.h"
+#include "burntool/resource.h"
+#include "device/EepromFormat.h"
+
+class CMessageBoxTip;
+
+// Sent by the burn worker after every burn, verified or not: wParam 0, lParam 0.
+constexpr UINT WM_BURN_FINISHED = WM_APP + 1;
+
+// One-shot timer that starts a burn by itself when AutoBurn is on.
+constexpr UINT_PTR IDT_AUTOBURN = 2;
+constexpr UINT AUTOBURN_DELAY_MS = 500;
+
+class CQxBurnDlg : public CDialog {
+public:
+    explicit CQxBurnDlg(CWnd* pParent = nullptr);
+    ~CQxBurnDlg() override;
+
+    enum { IDD = IDD_QXBURN_DIALOG };
+
+    // Non-zero when a device with the INI file's VID and PID is present and the
+    // driver is attached to it; 0 also while the INI paths are unknown.
+    int IsDevicePresent();
+    // Model check, its message, then the display; only while not connected.
+    void CheckDevice();
+    // TRUE when a device of an accepted model is attached (HID closed again).
+    BOOL VerifyChipModel();
+    // Status text, device strings, serial-number checks, progress bar and Burn button.
+    void UpdateDeviceState();
+    // Sets m_bBurnable, showing at most one message.
+    void ValidateSerialNumber();
+    // Reads the device's EEPROM into m_DeviceImage and decodes its strings;
+    // changes nothing when the EEPROM cannot be read or has no valid header.
+    void ReadDeviceStrings();
+
+    // The burn: started by the Burn button or the AutoBurn timer, carried out by
+    // BurnDevice on a worker thread that BurnThreadProc runs (param: the dialog).
+    static DWORD WINAPI BurnThreadProc(LPVOID param);
+    void BurnDevice();
+    // Puts the new serial number into the serial field of a 102-byte image.
+    void PutSerialNumber(BYTE* image);
+
+    // The INI file and the settings read from it (VID and PID texts, the new
+    // serial number, AutoBurn, CheckSN, RollingCode, UpdateCount, the image path).
+    CBurnSettings m_Settings;
+
+    CString m_strStatus;
+    CString m_strManufacturer;
+    CString m_strProduct;
+    CString m_strDeviceSerial;
+    CString m_strError;  // the model check's text, shown before "Cannot find the device !!!"
+
+    BOOL m_bConnected = FALSE;  // a device of an accepted model is attached
+    BOOL m_bChecking = FALSE;   // CheckDevice runs; device changes are dropped
+    BOOL m_bBurnable = FALSE;   // the connected device passed the serial-number checks
+    std::atomic<BOOL> m_bBurning{FALSE};    // written by the worker; device changes are dropped
+    BOOL m_bFinished = FALSE;   // a burn ended since the last check: serial colours
+    std::atomic<BOOL> m_bSucceeded{FALSE};  // the last burn was verified; advances the serial on unplug
+
+    const COLORREF m_crRed = RGB(255, 0, 0);
+    const COLORREF m_crOrange = RGB(255, 94, 19);
+    const COLORREF m_crGreen = RGB(0, 127, 0);
+    const COLORREF m_crBlack = RGB(0, 0, 0);
+    const COLORREF m_crGray = RGB(128, 128, 128);
+
+    HANDLE m_hBurnThread = nullptr;  // the last worker; closed when the dialog goes
+    HICON m_hIcon;
+    CProgressCtrl m_ctrlProgress;
+    CMessageBoxTip* m_pTip = nullptr;
+    BYTE m_DeviceImage[EEPROM_IMAGE_SIZE] = {};
+
+    // The program path the INI paths are built from; empty: this program's own.
+    // Tests point it into a folder of their own.
+    CString m_strProgramPath;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnInitDialog() override;
+    // Enter and Escape (and the close box) end the dialog, but not during a burn.
+    void OnOK() override;
+    void OnCancel() override;
+
+    afx_msg void OnPaint();
+    afx_msg HCURSOR OnQueryDragIcon();
+    afx_msg void OnDestroy();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnBnClickedBurn();
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // A device came or went: connect again and compare with what we knew.
+    void OnDeviceChange();
+    void OnBurnFinished(WPARAM wParam);
+    // The AutoBurn timer, for a connected device that passed the checks.
+    void StartAutoBurnTimer();
+    // A worker is running or has not yet ended.
+    BOOL IsBurnRunning() const;
+};

@@ -1,0 +1,206 @@
+// CQxBurnDlg: the reaction to device changes and to the end of a burn, the
+// chip-model check, the serial-number checks and the device's strings.
+#include "burntool/QxBurnDlg.h"
+
+#include <cstring>
+#include <string>
+
+#include "burntool/BurnDeviceAccess.h"
+#include "burntool/BurnHid.h"
+#include "burntool/MessageBoxTip.h"
+#include "device/AcceptedModels.h"
+#include "device/Descriptor.h"
+#include "device/HexToInt.h"
+#include "device/sys.h"
+
+namespace {
+
+constexpr char kCannotFindDevice[] = "Cannot find the device !!!";
+constexpr char kWrongModel[] = "[Error String50] : *%s* should be *QXA510*.\r\n\r\n";
+constexpr char kStatusConnected[] = "Device connected";
+constexpr char kStatusNotFound[] = "Device not found";
+
+constexpr char kSerialExists[] =
+    "The device SN already exists and cannot be updated. \r\n\r\n Please check ini setting-[CheckSN].";
+constexpr char kSerialEmpty[] =
+    "The SerialNumber string cannot be empty. \r\n\r\n Please check ini setting-[SN_Title + SN_StartNum].";
+constexpr char kSerialTooLong[] =
+    "The SerialNumber must be less than 13 characters. \r\n\r\n Please check ini setting-[SN_Title + SN_StartNum].";
+
+// A freshly plugged chip may not answer at once.
+constexpr int kModelCheckTries = 3;
+constexpr DWORD kModelCheckPauseMs = 200;
+
+// The HID string that holds the chip's model name, and the size of the buffer
+// it is read into.
+constexpr ULONG kModelStringIndex = 80;
+constexpr UINT kModelBufferBytes = 260;
+
+constexpr int kProgressSteps = 4;
+
+} // namespace
+
+// Windows tells of every device change, whatever the device; the connect
+// operation says whether ours is there, and only a change against what the
+// dialog knew is acted on.
+LRESULT CQxBurnDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DEVICECHANGE) OnDeviceChange();
+    else if (message == WM_BURN_FINISHED) OnBurnFinished(wParam);
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CQxBurnDlg::OnDeviceChange()
+{
+    // The driver belongs to the burn or the check meanwhile; the change is
+    // dropped, and the next one finds the device as it is by then.
+    if (m_bBurning || m_bChecking) return;
+
+    const int nPresent = IsDevicePresent();
+    if (nPresent && !m_bConnected) {
+        // The file may have been edited since the last device.
+        m_Settings.LoadIniSettings();
+        CheckDevice();
+        StartAutoBurnTimer();
+    } else if (!nPresent && m_bConnected) {
+        DetachDevice();
+        m_bConnected = FALSE;
+        // Once per device, however often it was burned while plugged in.
+        if (m_bSucceeded) {
+            m_Settings.AdvanceSerialNumber();
+            m_bSucceeded = FALSE;
+        }
+        UpdateDeviceState();
+    }
+}
+
+// Runs while the worker waits in its final send, so the EEPROM read below never
+// meets the worker's use of the driver.
+void CQxBurnDlg::OnBurnFinished(WPARAM wParam)
+{
+    m_bFinished = TRUE;
+    ReadDeviceStrings();
+    UpdateData(static_cast<BOOL>(wParam));
+    InvalidateRect(nullptr, FALSE);
+}
+
+int CQxBurnDlg::IsDevicePresent()
+{
+    // Without the INI file's place the IDs would read as 0, which matches any device.
+    if (!m_Settings.HasIniPaths()) return 0;
+    const WORD wVid = static_cast<WORD>(HexToInt(m_Settings.m_szVendorId));
+    const WORD wPid = static_cast<WORD>(HexToInt(m_Settings.m_szDeviceId));
+    return ConnectDevice(wVid, wPid, m_hWnd, nullptr, WM_DEVICE_ARRIVAL, WM_DEVICE_REMOVAL);
+}
+
+void CQxBurnDlg::CheckDevice()
+{
+    if (m_bChecking) return;
+    m_bFinished = FALSE;
+    m_bChecking = TRUE;
+
+    if (VerifyChipModel()) {
+        m_bConnected = TRUE;
+    } else {
+        m_strError += kCannotFindDevice;
+        MessageBox(m_strError, nullptr, MB_OK);
+        m_strError = "";
+    }
+    UpdateDeviceState();
+
+    m_bChecking = FALSE;
+}
+
+BOOL CQxBurnDlg::VerifyChipModel()
+{
+    m_strError = "";
+    const WORD wVid = static_cast<WORD>(HexToInt(m_Settings.m_szVendorId));
+    const WORD wPid = static_cast<WORD>(HexToInt(m_Settings.m_szDeviceId));
+
+    BOOL bAccepted = FALSE;
+    for (int nTry = 0; nTry < kModelCheckTries && !bAccepted; ++nTry) {
+        sys::Sleep(kModelCheckPauseMs);
+        if (!IsDevicePresent()) continue;
+
+        // Zeroed, so a name that could not be read compares as empty.
+        WCHAR szModel[kModelBufferBytes / sizeof(WCHAR)] = {};
+        if (OpenHid(wVid, wPid, m_hWnd) == TRUE &&
+            GetChipName(kModelStringIndex, szModel, sizeof(szModel)) == BURN_HID_DONE) {
+            // The read fills the whole buffer, so the name need not end inside it.
+            const std::string name =
+                MakeModelName(szModel, sizeof(szModel) / sizeof(szModel[0]), ModelNameForm::OemFirstSixBytes);
+            bAccepted = IsAcceptedModel(name.c_str());
+            if (!bAccepted) m_strError.Format(kWrongModel, name.c_str());
+        }
+        CloseHid();
+        // A refused device is not kept: the next device change checks it again.
+        if (!bAccepted) DetachDevice();
+    }
+    return bAccepted;
+}
+
+void CQxBurnDlg::UpdateDeviceState()
+{
+    if (m_bConnected) {
+        m_strStatus = kStatusConnected;
+        ReadDeviceStrings();
+        ValidateSerialNumber();
+    } else {
+        if (m_pTip) m_pTip->ShowWindow(SW_HIDE);
+        m_strStatus = kStatusNotFound;
+        m_strManufacturer = "";
+        m_strProduct = "";
+        m_strDeviceSerial = "";
+        m_Settings.m_strNewSerial = "";
+    }
+
+    m_ctrlProgress.SetRange32(0, kProgressSteps);
+    m_ctrlProgress.SetPos(0);
+
+    const BOOL bReady = m_bConnected && m_bBurnable;
+    m_ctrlProgress.EnableWindow(bReady);
+    GetDlgItem(IDC_BURN)->EnableWindow(bReady);
+
+    UpdateData(FALSE);
+}
+
+void CQxBurnDlg::ValidateSerialNumber()
+{
+    m_bBurnable = TRUE;
+
+    // CheckSN protects serial numbers already given; without it an empty
+    // serial would erase the device's one.
+    const char* pszRefusal = nullptr;
+    if (m_Settings.m_nCheckSN != 0) {
+        if (!m_strDeviceSerial.IsEmpty()) pszRefusal = kSerialExists;
+    } else if (m_Settings.m_strNewSerial.IsEmpty()) {
+        pszRefusal = kSerialEmpty;
+    }
+    // The EEPROM's serial field holds 13 characters.
+    if (!pszRefusal && m_Settings.m_strNewSerial.GetLength() > EEPROM_SERIAL_MAX_CHARS) pszRefusal = kSerialTooLong;
+
+    if (pszRefusal) {
+        m_bBurnable = FALSE;
+        MessageBox(pszRefusal, nullptr, MB_OK);
+    }
+}
+
+void CQxBurnDlg::ReadDeviceStrings()
+{
+    BYTE header[4] = {};
+    if (!AccessEeprom(FALSE, EEPROM_HEADER, header, 2)) return;
+    if (!IsValidEepromHeader(MAKEWORD(header[0], header[1]))) return;
+
+    std::memset(m_DeviceImage, 0, sizeof(m_DeviceImage));
+    if (!AccessEeprom(FALSE, EEPROM_HEADER, m_DeviceImage, EEPROM_WORD_COUNT)) return;
+
+    // Each field's own first byte says whether it holds a string; the
+    // header's string bits are not consulted.
+    const auto decode = [this](CString& text, int offset, int size) {
+        const BYTE* field = m_DeviceImage + offset;
+        if (field[0] != 0) DescriptorToString(text, field, size);
+    };
+    decode(m_strManufacturer, EEPROM_MANUFACTURER_OFFSET, EEPROM_MANUFACTURER_SIZE);
+    decode(m_strProduct, EEPROM_PRODUCT_OFFSET, EEPROM_PRODUCT_SIZE);
+    decode(m_strDeviceSerial, EEPROM_SERIAL_OFFSET, EEPROM_SERIAL_SIZE);
+}

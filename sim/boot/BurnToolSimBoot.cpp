@@ -1,0 +1,80 @@
+// Start-up of QxBurn-sim.exe: before the application's InitInstance runs,
+// bind the simulated platform (on the real clock) and plug in one device of an
+// accepted model, so the tool can be tried without hardware. The tool reads
+// its settings from an INI file beside the program and burns an image file
+// named there; when they are missing a sample of each is written, set up for
+// the simulated device. Files that exist are left as they are, so edits to
+// them last.
+#include "sim/Sim.h"
+#include "sim/boot/SampleImage.h"
+
+#include <string>
+
+namespace {
+
+constexpr WORD kSimVid = 0x1E5A;
+constexpr WORD kSimPid = 0x0A10;
+constexpr char kSampleImageName[] = "QxBurn-sample.bin";
+
+// The program's own path without its extension; empty when it does not fit.
+std::string ProgramPathWithoutExtension()
+{
+    char szPath[MAX_PATH] = {};
+    const DWORD length = ::GetModuleFileNameA(nullptr, szPath, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return std::string();
+    std::string path(szPath, length);
+    const size_t dot = path.find_last_of('.');
+    const size_t slash = path.find_last_of("\\/");
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
+    return path;
+}
+
+// Writes the file only when none of that name exists.
+void WriteFileIfMissing(const std::string& path, const void* data, DWORD size)
+{
+    HANDLE hFile = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    ::WriteFile(hFile, data, size, &written, nullptr);
+    ::CloseHandle(hFile);
+}
+
+void WriteSampleFiles()
+{
+    const std::string base = ProgramPathWithoutExtension();
+    if (base.empty()) return;
+    const std::string folder = base.substr(0, base.find_last_of("\\/") + 1);
+
+    // Burned by the Burn button; AutoBurn stays off so nothing happens unasked.
+    const std::string ini = std::string("[UPDATE_MAIN]\r\n") +
+                            "VendorId=1E5A\r\n"
+                            "DeviceId=0A10\r\n"
+                            "AutoBurn=0\r\n"
+                            "BurnfileName=" + kSampleImageName + "\r\n"
+                            "CheckSN=0\r\n"
+                            "SN_Title=QX\r\n"
+                            "SN_StartNum=0000001\r\n"
+                            "RollingCode=1\r\n"
+                            "UpdateCount=0\r\n";
+    WriteFileIfMissing(base + ".ini", ini.data(), static_cast<DWORD>(ini.size()));
+
+    const std::vector<BYTE> image = sim::SampleImage(kSimVid, kSimPid);
+    WriteFileIfMissing(folder + kSampleImageName, image.data(), static_cast<DWORD>(image.size()));
+}
+
+// The simulator keeps its world in function-local statics, so it is ready
+// whatever order the static initialisers run in.
+struct CSimBoot {
+    CSimBoot()
+    {
+        sim::Install(sim::Clock::Real);
+        const int id = sim::AddDevice(sim::AcceptedDevice(kSimVid, kSimPid));
+        // A device that went through production once already.
+        sim::SetEepromImage(id, sim::SampleImage(kSimVid, kSimPid, "QX0000000"));
+        WriteSampleFiles();
+    }
+};
+
+const CSimBoot g_simBoot;
+
+} // namespace

@@ -1,0 +1,262 @@
+// What every test of the burn tool's dialog starts from: a fresh simulated
+// world and the device state as at start-up, a folder of the test's own that
+// holds the program's INI file and image file, every modal question answered
+// and recorded, and the real main dialog created modeless from its real
+// template, reading its settings from that folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <dbt.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "burntool/BurnDeviceAccess.h"
+#include "burntool/BurnDeviceState.h"
+#include "burntool/BurnHid.h"
+#include "burntool/MessageBoxTip.h"
+#include "burntool/QxBurnDlg.h"
+#include "burntool/resource.h"
+#include "mfclite/TestSeam.h"
+#include "sim/Sim.h"
+#include "sim/boot/SampleImage.h"
+
+class BurnToolTest : public ::testing::Test {
+protected:
+    static constexpr WORD kVid = 0x1E5A;
+    static constexpr WORD kPid = 0x0A10;
+    // The settings every test starts from: the new serial number is "QX0000001".
+    static constexpr const char* kIniText =
+        "[UPDATE_MAIN]\r\n"
+        "VendorId=1E5A\r\n"
+        "DeviceId=0A10\r\n"
+        "AutoBurn=0\r\n"
+        "BurnfileName=image.bin\r\n"
+        "CheckSN=0\r\n"
+        "SN_Title=QX\r\n"
+        "SN_StartNum=0000001\r\n"
+        "RollingCode=1\r\n"
+        "UpdateCount=0\r\n";
+    static constexpr const char* kImageName = "image.bin";
+    static constexpr const char* kDeviceSerial = "QX0000000";
+
+    void SetUp() override
+    {
+        static const BOOL s_bControls = [] {
+            INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES};
+            return ::InitCommonControlsEx(&icc);
+        }();
+        (void)s_bControls;
+
+        sim::Install();
+        ResetBurnDeviceState();
+        MakeFolder();
+        WriteFile("QxBurn.ini", std::string(kIniText));
+        WriteFile(kImageName, sim::SampleImage(kVid, kPid));
+
+        m_questions = std::make_unique<mfc::ModalScript>(IDOK);
+        m_answerer = mfc::SetModalAnswerer([this](mfc::ModalQuestion& question) {
+            std::function<void()> action;
+            {
+                std::lock_guard<std::mutex> guard(m_actionLock);
+                action.swap(m_whileAsked);
+            }
+            if (action) action();
+            return m_answerer(question);
+        });
+    }
+
+    void TearDown() override
+    {
+        CloseDialog();
+        PumpMessages();
+        mfc::SetModalAnswerer(m_answerer);
+        m_questions.reset();
+        g_HidControl.Close();  // its handles belong to this world
+        ResetBurnDeviceState();
+        sim::Uninstall();
+        RemoveFolder();
+    }
+
+    // A fresh start inside one test, for tables of cases.
+    void StartOver()
+    {
+        TearDown();
+        SetUp();
+    }
+
+    // ---------------------------------------------------------------- files
+
+    std::string Path(const std::string& name) const { return m_strFolder + name; }
+
+    void WriteFile(const std::string& name, const std::string& bytes) const
+    {
+        WriteFile(name, std::vector<BYTE>(bytes.begin(), bytes.end()));
+    }
+    void WriteFile(const std::string& name, const std::vector<BYTE>& bytes) const
+    {
+        FILE* file = std::fopen(Path(name).c_str(), "wb");
+        ASSERT_NE(nullptr, file) << name;
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+
+    void SetIni(const char* key, const char* value) const
+    {
+        ::WritePrivateProfileStringA("UPDATE_MAIN", key, value, Path("QxBurn.ini").c_str());
+    }
+    std::string Ini(const char* key) const
+    {
+        char value[MAX_PATH] = {};
+        ::GetPrivateProfileStringA("UPDATE_MAIN", key, "", value, MAX_PATH, Path("QxBurn.ini").c_str());
+        return value;
+    }
+
+    // ---------------------------------------------------------------- devices
+
+    // The EEPROM of a device that went through production once.
+    static std::vector<BYTE> DeviceImage(const char* serial = kDeviceSerial)
+    {
+        return sim::SampleImage(kVid, kPid, serial);
+    }
+
+    // A present device whose HID string names that model and whose EEPROM
+    // holds image. Its chip answers as a QXA510 whatever the string says, so
+    // only the model check tells the models apart.
+    static int AddDevice(const wchar_t* model = L"QXA510", const std::vector<BYTE>& image = DeviceImage(),
+                         WORD vid = kVid, WORD pid = kPid)
+    {
+        sim::DeviceSpec spec = sim::AcceptedDevice(vid, pid, model);
+        spec.chip = sim::AcceptedDevice(vid, pid).chip;
+        const int id = sim::AddDevice(spec);
+        sim::SetEepromImage(id, image);
+        return id;
+    }
+
+    // Plugging and unplugging: besides the notifications for the classes a
+    // window registered for, Windows tells every top-level window that the
+    // device tree changed.
+    void PlugDevice(int id)
+    {
+        sim::Plug(id);
+        DeviceTreeChanged();
+    }
+    void UnplugDevice(int id)
+    {
+        sim::Unplug(id);
+        DeviceTreeChanged();
+    }
+    void DeviceTreeChanged() { ::SendMessageA(DialogWindow(), WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0); }
+
+    // ---------------------------------------------------------------- the dialog
+
+    // The main dialog as the program creates it: driver opened, settings read
+    // from the test's folder, the device checked.
+    CQxBurnDlg& OpenDialog()
+    {
+        m_dlg = std::make_unique<CQxBurnDlg>();
+        m_dlg->m_strProgramPath = Path("QxBurn.exe").c_str();
+        EXPECT_TRUE(m_dlg->Create(IDD_QXBURN_DIALOG));
+        return *m_dlg;
+    }
+
+    void CloseDialog()
+    {
+        if (m_dlg && m_dlg->m_hWnd) m_dlg->DestroyWindow();
+        m_dlg.reset();
+    }
+
+    CQxBurnDlg& Dialog() { return *m_dlg; }
+    HWND DialogWindow() const { return m_dlg ? m_dlg->m_hWnd : nullptr; }
+    HWND TipWindow() const { return m_dlg && m_dlg->m_pTip ? m_dlg->m_pTip->m_hWnd : nullptr; }
+
+    // Runs what is waiting on this thread, as the dialog's message loop would.
+    void PumpMessages()
+    {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (DialogWindow() && ::IsDialogMessageA(DialogWindow(), &msg)) continue;
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+
+    // The BN_CLICKED a button sends its dialog, then whatever it posted.
+    void Click(int nID)
+    {
+        ::SendMessageA(DialogWindow(), WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(DialogWindow(), nID)));
+        PumpMessages();
+    }
+
+    std::string Text(int nID) const
+    {
+        char text[512] = {};
+        ::GetDlgItemTextA(DialogWindow(), nID, text, sizeof(text));
+        return text;
+    }
+    bool Enabled(int nID) const { return ::IsWindowEnabled(::GetDlgItem(DialogWindow(), nID)) != FALSE; }
+
+    // The text colour the dialog gives a static control when it is drawn.
+    COLORREF TextColour(int nID) const
+    {
+        HDC hdc = ::CreateCompatibleDC(nullptr);
+        ::SendMessageA(DialogWindow(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(DialogWindow(), nID)));
+        const COLORREF colour = ::GetTextColor(hdc);
+        ::DeleteDC(hdc);
+        return colour;
+    }
+
+    // ---------------------------------------------------------------- questions
+
+    // The message-box texts asked since the last Clear(), in order.
+    std::vector<std::string> Asked() const { return m_questions->Texts(); }
+
+    // Runs action while the next question is on screen (before it is answered),
+    // as if it happened while the operator reads the box.
+    void WhileNextAsked(std::function<void()> action)
+    {
+        std::lock_guard<std::mutex> guard(m_actionLock);
+        m_whileAsked = std::move(action);
+    }
+
+    std::unique_ptr<mfc::ModalScript> m_questions;
+    std::unique_ptr<CQxBurnDlg> m_dlg;
+
+private:
+    void MakeFolder()
+    {
+        static int s_nFolder = 0;
+        char szTemp[MAX_PATH] = {};
+        ASSERT_NE(0u, ::GetTempPathA(MAX_PATH, szTemp));
+        char szFolder[MAX_PATH] = {};
+        std::snprintf(szFolder, sizeof(szFolder), "%sqxburndlg_%lu_%d\\", szTemp, ::GetCurrentProcessId(), ++s_nFolder);
+        m_strFolder = szFolder;
+        ASSERT_TRUE(::CreateDirectoryA(m_strFolder.c_str(), nullptr)) << m_strFolder;
+    }
+
+    void RemoveFolder()
+    {
+        WIN32_FIND_DATAA data;
+        HANDLE hFind = ::FindFirstFileA(Path("*").c_str(), &data);
+        for (BOOL more = hFind != INVALID_HANDLE_VALUE; more; more = ::FindNextFileA(hFind, &data)) {
+            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ::DeleteFileA(Path(data.cFileName).c_str());
+        }
+        if (hFind != INVALID_HANDLE_VALUE) ::FindClose(hFind);
+        ::RemoveDirectoryA(m_strFolder.c_str());
+    }
+
+    std::string m_strFolder;
+    mfc::ModalAnswerer m_answerer;  // the recorder's, which every question ends with
+    std::mutex m_actionLock;
+    std::function<void()> m_whileAsked;
+};
