@@ -7,6 +7,7 @@
 #include "device/EepromFormat.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -567,4 +568,51 @@ TEST_F(QxBurnDlgTest, CloseIsRefusedWhileABurnRuns)
     ::SendMessageA(DialogWindow(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     // A modeless dialog that ends is hidden.
     EXPECT_FALSE(::IsWindowVisible(DialogWindow()));
+}
+
+// A worker still uses the dialog, the driver and the device until its final
+// WM_BURN_FINISHED has been handled; even a window destroyed from outside
+// waits for that before letting them go.
+TEST_F(QxBurnDlgTest, RunningWorkerHoldsOffCloseAndDestroy)
+{
+    AddDevice();
+    OpenDialog();
+
+    struct Worker {
+        HWND hDlg;
+        HANDLE hGo;
+        std::atomic<bool> bSent{false};
+    } worker{DialogWindow(), ::CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    Dialog().m_hBurnThread = ::CreateThread(
+        nullptr, 0,
+        [](LPVOID param) -> DWORD {
+            auto* w = static_cast<Worker*>(param);
+            ::WaitForSingleObject(w->hGo, INFINITE);
+            ::SendMessageA(w->hDlg, WM_BURN_FINISHED, 0, 0);
+            w->bSent = true;
+            return 0;
+        },
+        &worker, 0, nullptr);
+    ASSERT_NE(nullptr, Dialog().m_hBurnThread);
+
+    // Started but not yet burning by its own account: closing is still refused.
+    ::SendMessageA(DialogWindow(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_TRUE(::IsWindowVisible(DialogWindow()));
+
+    sim::ClearIoctlLog();
+    ::SetEvent(worker.hGo);
+    Dialog().DestroyWindow();
+    EXPECT_TRUE(worker.bSent);
+    EXPECT_TRUE(Dialog().m_bFinished);
+    EXPECT_EQ(nullptr, Dialog().m_hBurnThread);
+    // The strings were read back while the device was still attached.
+    const auto& log = sim::IoctlLog();
+    const auto detach = std::find_if(log.begin(), log.end(), [](const sim::IoctlRecord& r) {
+        return r.code == IOCTL_VENDOR_DETACH_DEVICE;
+    });
+    ASSERT_NE(log.end(), detach);
+    EXPECT_TRUE(std::any_of(log.begin(), detach, [](const sim::IoctlRecord& r) {
+        return r.code == IOCTL_VENDOR_REQUEST && r.succeeded;
+    }));
+    ::CloseHandle(worker.hGo);
 }
