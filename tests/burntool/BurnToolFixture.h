@@ -12,6 +12,7 @@
 #include <commctrl.h>
 #include <dbt.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -186,6 +187,21 @@ protected:
             if (DialogWindow() && ::IsDialogMessageA(DialogWindow(), &msg)) continue;
             ::TranslateMessage(&msg);
             ::DispatchMessageA(&msg);
+        }
+    }
+
+    // Pumps, serving what other threads send and post (the burn worker's
+    // progress, button and final messages), until done() holds: false when
+    // it still does not after timeoutMs of real time.
+    bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000)
+    {
+        const DWORD start = ::GetTickCount();
+        for (;;) {
+            PumpMessages();
+            if (done()) return true;
+            const DWORD elapsed = ::GetTickCount() - start;
+            if (elapsed >= timeoutMs) return false;
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(timeoutMs - elapsed, 20), QS_ALLINPUT);
         }
     }
 
