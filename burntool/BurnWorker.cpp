@@ -1,26 +1,175 @@
-// CQxBurnDlg: starting a burn and the burn itself. Not written yet: the Burn
-// button does nothing and the AutoBurn timer only ends itself.
+// CQxBurnDlg: starting a burn (the Burn button, the AutoBurn timer) and the
+// burn itself, which runs on a worker thread of its own so the dialog keeps
+// painting while the EEPROM's pauses pass.
+//
+// The worker shares this object with the UI thread. It writes only the two
+// atomic flags m_bBurning and m_bSucceeded, and reaches the dialog's windows
+// by their handles only: the Win32 calls it makes on them (PBM_SETPOS,
+// EnableWindow, ShowWindow, message boxes owned by the dialog) are carried
+// out by the UI thread while the worker waits.
 #include "burntool/QxBurnDlg.h"
+
+#include <cstring>
+
+#include "burntool/BurnDeviceAccess.h"
+#include "burntool/MessageBoxTip.h"
+#include "device/Descriptor.h"
+#include "device/sys.h"
+
+namespace {
+
+constexpr char kFileInvalid[] = "BIN file is invalid.\r\n\r\n Please check ini setting-[BurnfileName].";
+constexpr char kFileSizeWrong[] = "BIN filesize must be 102 BYTE.\r\n\r\n Please check ini setting-[BurnfileName].";
+constexpr char kWriteFailed[] = "Fail to write EEPROM";
+constexpr char kReadFailed[] = "Fail to read EEPROM";
+constexpr char kCompareFailed[] = "Fail to compare EEPROM";
+
+// Where the progress bar stands after each step; a failed burn leaves it at
+// the step that failed, so the operator sees how far the burn came.
+enum BurnProgress : int {
+    BURN_STARTED = 0,
+    BURN_PREPARED = 1,
+    BURN_WRITTEN = 2,
+    BURN_READ_BACK = 3,
+    BURN_VERIFIED = 4,
+};
+
+// The UI thread rests after an automatic start; the worker's first progress
+// message waits until it is done.
+constexpr DWORD kAutoBurnPauseMs = 200;
+
+} // namespace
 
 void CQxBurnDlg::OnBnClickedBurn()
 {
+    if (!m_bConnected) return;
+
+    // One worker at a time, however quickly clicks and the timer follow each
+    // other: the burning state is set here, before the thread exists, and an
+    // earlier worker that has not ended yet (it may still show its message)
+    // refuses the start. The burning state also holds device changes off
+    // from this moment on, so the driver stays the worker's.
+    if (IsBurnRunning()) return;
+    m_bBurning = TRUE;
+
+    if (m_hBurnThread) ::CloseHandle(m_hBurnThread);
+    DWORD dwThreadId = 0;
+    m_hBurnThread = ::CreateThread(nullptr, 0, &CQxBurnDlg::BurnThreadProc, this, 0, &dwThreadId);
+    // Without a thread nothing was burned; the device stays ready.
+    if (!m_hBurnThread) m_bBurning = FALSE;
 }
 
 void CQxBurnDlg::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent == IDT_AUTOBURN) KillTimer(IDT_AUTOBURN);
+    if (nIDEvent == IDT_AUTOBURN) {
+        // One burn per ready device: the timer fires once.
+        KillTimer(IDT_AUTOBURN);
+        if (m_Settings.m_nAutoBurn != 0 && m_bConnected) OnBnClickedBurn();
+        sys::Sleep(kAutoBurnPauseMs);
+    }
     CDialog::OnTimer(nIDEvent);
 }
 
-DWORD WINAPI CQxBurnDlg::BurnThreadProc(LPVOID)
+DWORD WINAPI CQxBurnDlg::BurnThreadProc(LPVOID param)
 {
+    CQxBurnDlg* pDlg = static_cast<CQxBurnDlg*>(param);
+    pDlg->BurnDevice();
+    // Sent, not posted: the dialog reads the device's strings back while this
+    // thread still waits, so the driver is never used by both at once, and
+    // the dialog may let go of the device only after this returns.
+    ::SendMessageA(pDlg->m_hWnd, WM_BURN_FINISHED, 0, 0);
     return 0;
 }
 
 void CQxBurnDlg::BurnDevice()
 {
+    m_bSucceeded = FALSE;
+    m_bBurning = TRUE;
+
+    const HWND hBurnButton = ::GetDlgItem(m_hWnd, IDC_BURN);
+    const HWND hTip = m_pTip ? m_pTip->m_hWnd : nullptr;
+
+    m_ctrlProgress.SetPos(BURN_STARTED);
+    ::EnableWindow(hBurnButton, FALSE);
+    if (hTip) ::ShowWindow(hTip, SW_HIDE);
+
+    // A file error keeps the burning state while its message is on screen,
+    // so no device change is handled before the operator has read it.
+    const auto endWithFileError = [this](CFile& file, const char* pszMessage) {
+        MessageBox(pszMessage, nullptr, MB_OK);
+        file.Close();
+        m_bBurning = FALSE;
+    };
+
+    BYTE image[EEPROM_IMAGE_SIZE] = {};
+    BYTE readBack[EEPROM_IMAGE_SIZE] = {};
+    {
+        // Unshared: nobody may change the file while it is read.
+        CFile file;
+        if (!file.Open(m_Settings.m_szBurnFilePath, CFile::modeRead | CFile::shareExclusive | CFile::typeBinary)) {
+            endWithFileError(file, kFileInvalid);
+            return;
+        }
+        if (file.GetLength() != EEPROM_IMAGE_SIZE) {
+            endWithFileError(file, kFileSizeWrong);
+            return;
+        }
+        // A file that cannot be read whole would burn zeros in place of its
+        // missing part.
+        if (file.Read(image, EEPROM_IMAGE_SIZE) != EEPROM_IMAGE_SIZE) {
+            endWithFileError(file, kFileInvalid);
+            return;
+        }
+    }
+    PutSerialNumber(image);
+
+    // An EEPROM error ends the burning state before its message, so a device
+    // change while the message is on screen is handled: the operator may
+    // unplug the device at once.
+    const auto endWithEepromError = [this](const char* pszMessage) {
+        m_bBurning = FALSE;
+        MessageBox(pszMessage, nullptr, MB_OK);
+    };
+
+    m_ctrlProgress.SetPos(BURN_PREPARED);
+    if (!AccessEeprom(TRUE, EEPROM_HEADER, image, EEPROM_WORD_COUNT)) {
+        endWithEepromError(kWriteFailed);
+        return;
+    }
+    m_ctrlProgress.SetPos(BURN_WRITTEN);
+    if (!AccessEeprom(FALSE, EEPROM_HEADER, readBack, EEPROM_WORD_COUNT)) {
+        endWithEepromError(kReadFailed);
+        return;
+    }
+    // A word whose write or read request failed on the way shows up here.
+    m_ctrlProgress.SetPos(BURN_READ_BACK);
+    if (std::memcmp(readBack, image, EEPROM_IMAGE_SIZE) != 0) {
+        endWithEepromError(kCompareFailed);
+        return;
+    }
+    m_ctrlProgress.SetPos(BURN_VERIFIED);
+
+    m_bBurning = FALSE;
+    m_bSucceeded = TRUE;
+    // The same device may be burned again, with the same serial number,
+    // until it is unplugged.
+    ::EnableWindow(hBurnButton, TRUE);
+    if (hTip) ::ShowWindow(hTip, SW_SHOW);
 }
 
-void CQxBurnDlg::PutSerialNumber(BYTE*)
+void CQxBurnDlg::PutSerialNumber(BYTE* image)
 {
+    // Our own copy: the text belongs to the UI thread.
+    const CString strSerial = m_Settings.m_strNewSerial;
+
+    // An empty serial number leaves a zero field and clears the header's
+    // serial bit, so the device reports no serial string at all. Everything
+    // else in the image stays as the file gave it; its header is not tested.
+    BYTE field[DESCRIPTOR_BLOCK_SIZE] = {};
+    const BOOL bHasSerial =
+        StringToDescriptor(strSerial.GetString(), field, EEPROM_SERIAL_SIZE, DESCRIPTOR_MAX_TEXT_BURN);
+    std::memcpy(image + EEPROM_SERIAL_OFFSET, field, EEPROM_SERIAL_SIZE);
+
+    const BYTE bSerialBit = LOBYTE(HDR_HAS_SERIAL);
+    image[0] = static_cast<BYTE>(bHasSerial ? (image[0] | bSerialBit) : (image[0] & ~bSerialBit));
 }

@@ -1,0 +1,480 @@
+// Burning end to end: the real dialog against the simulator, started by the
+// Burn button or the AutoBurn timer, carried out by a real worker thread while
+// the test pumps the dialog's messages; the worker's message boxes are
+// answered through the test seam.
+#include "tests/burntool/BurnToolFixture.h"
+
+#include "device/DriverInterface.h"
+#include "device/EepromFormat.h"
+#include "device/EepromTransfer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+const std::string kFileInvalid = "BIN file is invalid.\r\n\r\n Please check ini setting-[BurnfileName].";
+const std::string kFileSizeWrong = "BIN filesize must be 102 BYTE.\r\n\r\n Please check ini setting-[BurnfileName].";
+
+// The image the tests burn: the sample's strings and settings, but no serial
+// number and its header bit clear, so the burn's own changes stand out.
+std::vector<BYTE> BurnImage()
+{
+    std::vector<BYTE> image = sim::SampleImage(0x1E5A, 0x0A10, "");
+    image[0] &= static_cast<BYTE>(~HDR_HAS_SERIAL);
+    return image;
+}
+
+// The image as it must reach the EEPROM: serial field bytes 6 to 19 (byte 0
+// 2n + 2, the characters, zeros) and header bit 1 set exactly when there is a
+// serial number. Written out by hand rather than with the codec under test.
+std::vector<BYTE> WithSerial(std::vector<BYTE> image, const std::string& serial)
+{
+    std::fill(image.begin() + 6, image.begin() + 20, BYTE{0});
+    if (serial.empty()) {
+        image[0] &= static_cast<BYTE>(~0x02);
+    } else {
+        image[6] = static_cast<BYTE>(2 * serial.size() + 2);
+        std::copy(serial.begin(), serial.end(), image.begin() + 7);
+        image[0] |= 0x02;
+    }
+    return image;
+}
+
+// EEPROM words the driver was asked to write, in order.
+std::vector<int> WrittenWords()
+{
+    std::vector<int> words;
+    for (const sim::IoctlRecord& r : sim::VendorRequests()) {
+        if (r.bRequest == EEPROM_REQUEST_COMMAND && r.dataOut.size() == EEPROM_COMMAND_SIZE &&
+            (r.dataOut[2] & 0xC0) == EEPROM_COMMAND_WRITE) {
+            words.push_back(r.dataOut[2] & EEPROM_ADDRESS_MASK);
+        }
+    }
+    return words;
+}
+
+} // namespace
+
+class BurnWorkerTest : public BurnToolTest {
+protected:
+    void SetUp() override
+    {
+        BurnToolTest::SetUp();
+        WriteFile(kImageName, BurnImage());
+    }
+
+    // The worker of the last start has ended, so it touches the simulator no
+    // more; false when it still runs after the timeout.
+    bool WaitForWorker(DWORD timeoutMs = 10000)
+    {
+        return PumpUntil(
+            [this] {
+                const HANDLE hThread = Dialog().m_hBurnThread;
+                return hThread && ::WaitForSingleObject(hThread, 0) == WAIT_OBJECT_0;
+            },
+            timeoutMs);
+    }
+
+    // A click on Burn and everything up to the worker's end.
+    void Burn()
+    {
+        Dialog().m_bFinished = FALSE;  // WM_BURN_FINISHED sets it again
+        Click(IDC_BURN);
+        ASSERT_TRUE(WaitForWorker());
+    }
+
+    // The click alone: the worker's messages wait until the test pumps.
+    void ClickWithoutPumping(int nID)
+    {
+        ::SendMessageA(DialogWindow(), WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(DialogWindow(), nID)));
+    }
+
+    // What the dialog shows and holds after a burn ended.
+    void ExpectBurnEnded(bool verified, int progress)
+    {
+        EXPECT_TRUE(Dialog().m_bFinished) << "WM_BURN_FINISHED was not handled";
+        EXPECT_FALSE(Dialog().m_bBurning);
+        EXPECT_EQ(verified, Dialog().m_bSucceeded != FALSE);
+        EXPECT_EQ(progress, Dialog().m_ctrlProgress.GetPos());
+        EXPECT_EQ(verified, Enabled(IDC_BURN));
+        EXPECT_EQ(verified, ::IsWindowVisible(TipWindow()) != FALSE);
+    }
+
+    // Runs on the worker thread while its next message is on screen.
+    void RecordBurningWhileAsked()
+    {
+        WhileNextAsked([this] { m_bBurningWhileAsked = Dialog().m_bBurning.load(); });
+    }
+    std::atomic<BOOL> m_bBurningWhileAsked{-1};
+};
+
+// ---------------------------------------------------------------- a verified burn
+
+TEST_F(BurnWorkerTest, BurnWritesTheImageWithTheNewSerialAndVerifiesIt)
+{
+    const std::string serial = "QX00000000001";  // 13 characters: the field's capacity
+    ASSERT_EQ(13u, serial.size());
+    SetIni("SN_StartNum", "00000000001");
+    const int id = AddDevice();
+    OpenDialog();
+    ASSERT_TRUE(Enabled(IDC_BURN));
+    ASSERT_EQ(serial, Text(IDC_NEW_SERIAL));
+    sim::ClearIoctlLog();
+
+    Burn();
+
+    EXPECT_TRUE(Asked().empty());
+    ExpectBurnEnded(true, 4);
+    const std::vector<BYTE> expected = WithSerial(BurnImage(), serial);
+    EXPECT_EQ(28, expected[6]);
+    EXPECT_EQ(expected, sim::EepromImage(id));
+    // All 51 words once, in order.
+    std::vector<int> allWords(EEPROM_WORD_COUNT);
+    for (int i = 0; i < EEPROM_WORD_COUNT; ++i) allWords[static_cast<size_t>(i)] = i;
+    EXPECT_EQ(allWords, WrittenWords());
+    // The dialog read the device back after the burn.
+    EXPECT_EQ(serial, Text(IDC_DEVICE_SERIAL));
+    EXPECT_EQ(serial, Text(IDC_NEW_SERIAL));
+    EXPECT_EQ("Device connected", Text(IDC_STATUS));
+    // The image file is only read.
+    FILE* file = std::fopen(Path(kImageName).c_str(), "rb");
+    ASSERT_NE(nullptr, file);
+    std::vector<BYTE> onDisk(EEPROM_IMAGE_SIZE + 1);
+    onDisk.resize(std::fread(onDisk.data(), 1, onDisk.size(), file));
+    std::fclose(file);
+    EXPECT_EQ(BurnImage(), onDisk);
+}
+
+// Only the serial field and header bit 1 change, whatever else the file holds.
+// Afterwards the dialog shows what it reads back; an EEPROM without a valid
+// header, or a serial field left empty, leaves what it showed before.
+TEST_F(BurnWorkerTest, BurnChangesOnlyTheSerialFieldAndItsHeaderBit)
+{
+    const std::vector<BYTE> withOldSerial = sim::SampleImage(kVid, kPid, "OLD-SERIAL-12");
+    std::vector<BYTE> invalidHeader(EEPROM_IMAGE_SIZE);
+    for (size_t i = 0; i < invalidHeader.size(); ++i) invalidHeader[i] = static_cast<BYTE>(i * 37 + 11);
+    invalidHeader[0] = 0x34;  // header 0x1234: no signature, serial bit clear
+    invalidHeader[1] = 0x12;
+
+    struct Case {
+        const char* name;
+        std::vector<BYTE> file;
+        const char* checkSN;
+        const char* title;
+        const char* startNum;
+        const char* deviceSerial;  // the device's before the burn
+        const char* shownAfter;
+    };
+    const Case cases[] = {
+        {"one character", BurnImage(), "0", "", "7", "", "7"},
+        {"replaces the file's serial", withOldSerial, "0", "QX", "0000001", kDeviceSerial, "QX0000001"},
+        {"empty serial clears field and bit", withOldSerial, "1", "", "", "", ""},
+        {"header without signature", invalidHeader, "0", "QX", "0000001", kDeviceSerial, kDeviceSerial},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        WriteFile(kImageName, c.file);
+        SetIni("CheckSN", c.checkSN);
+        SetIni("SN_Title", c.title);
+        SetIni("SN_StartNum", c.startNum);
+        const int id = AddDevice(L"QXA510", DeviceImage(c.deviceSerial));
+        OpenDialog();
+        ASSERT_TRUE(Enabled(IDC_BURN));
+
+        Burn();
+        EXPECT_TRUE(Asked().empty());
+        ExpectBurnEnded(true, 4);
+        EXPECT_EQ(WithSerial(c.file, std::string(c.title) + c.startNum), sim::EepromImage(id));
+        EXPECT_EQ(c.shownAfter, Text(IDC_DEVICE_SERIAL));
+        EXPECT_EQ("Talvex Electronics Inc.", Text(IDC_MANUFACTURER));
+        EXPECT_EQ("USB Audio Device", Text(IDC_PRODUCT));
+    }
+}
+
+// ---------------------------------------------------------------- failures
+
+TEST_F(BurnWorkerTest, ImageFileProblemsAreReportedAndNothingIsWritten)
+{
+    struct Case {
+        const char* name;
+        const char* burnFileName;
+        int size;  // bytes written to image.bin; -1: none
+        bool heldOpen;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"missing file", "missing.bin", -1, false, kFileInvalid},
+        {"empty BurnfileName", "", -1, false, kFileInvalid},
+        {"held open by another program", kImageName, EEPROM_IMAGE_SIZE, true, kFileInvalid},
+        {"101 bytes", kImageName, EEPROM_IMAGE_SIZE - 1, false, kFileSizeWrong},
+        {"103 bytes", kImageName, EEPROM_IMAGE_SIZE + 1, false, kFileSizeWrong},
+        {"empty file", kImageName, 0, false, kFileSizeWrong},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        SetIni("BurnfileName", c.burnFileName);
+        ::DeleteFileA(Path(kImageName).c_str());
+        if (c.size >= 0) {
+            std::vector<BYTE> bytes = BurnImage();
+            bytes.resize(static_cast<size_t>(c.size), 0x5A);
+            WriteFile(kImageName, bytes);
+        }
+        HANDLE hHolder = INVALID_HANDLE_VALUE;
+        if (c.heldOpen) {
+            hHolder = ::CreateFileA(Path(kImageName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(INVALID_HANDLE_VALUE, hHolder);
+        }
+        const int id = AddDevice();
+        OpenDialog();
+        Dialog().m_pTip->ShowWindow(SW_SHOW);
+        sim::ClearIoctlLog();
+
+        RecordBurningWhileAsked();
+        Burn();
+        if (hHolder != INVALID_HANDLE_VALUE) ::CloseHandle(hHolder);
+
+        ASSERT_EQ(1u, m_questions->Count());
+        const mfc::ModalQuestion question = m_questions->Questions()[0];
+        EXPECT_EQ(c.message, question.text);
+        EXPECT_EQ(DialogWindow(), question.owner);
+        EXPECT_EQ(static_cast<UINT>(MB_OK), question.type);
+        EXPECT_EQ(std::string(AfxGetAppName()), question.caption);
+        // Device changes stay held off while the operator reads it.
+        EXPECT_TRUE(m_bBurningWhileAsked);
+
+        ExpectBurnEnded(false, 0);
+        EXPECT_TRUE(WrittenWords().empty());
+        EXPECT_EQ(DeviceImage(), sim::EepromImage(id));
+
+        // Burnable again only after the device was unplugged and plugged in.
+        UnplugDevice(id);
+        EXPECT_EQ("0000001", Ini("SN_StartNum"));
+        PlugDevice(id);
+        EXPECT_TRUE(Enabled(IDC_BURN));
+    }
+}
+
+TEST_F(BurnWorkerTest, EepromFailureStopsTheBurnAtItsStep)
+{
+    struct Case {
+        const char* name;
+        void (*fail)();
+        std::string message;
+        int progress;
+    };
+    // A transfer reports the flag of its last word only; a word lost earlier
+    // on the way shows in the compare.
+    const Case cases[] = {
+        {"write", [] { sim::FailEepromWrite(EEPROM_AUDIO_OPTIONS); }, "Fail to write EEPROM", 1},
+        {"read back", [] { sim::FailEepromRead(EEPROM_AUDIO_OPTIONS); }, "Fail to read EEPROM", 2},
+        {"compare after a lost write", [] { sim::FailEepromWrite(EEPROM_PRODUCT); }, "Fail to compare EEPROM", 3},
+        {"compare after a lost read", [] { sim::FailEepromRead(EEPROM_PRODUCT); }, "Fail to compare EEPROM", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        const int id = AddDevice();
+        OpenDialog();
+        Dialog().m_pTip->ShowWindow(SW_SHOW);
+        // A fresh chip: a word that is not written differs from the image.
+        sim::SetEepromImage(id, std::vector<BYTE>(EEPROM_IMAGE_SIZE, 0xFF));
+        c.fail();
+
+        RecordBurningWhileAsked();
+        Burn();
+
+        EXPECT_EQ(std::vector<std::string>{c.message}, Asked());
+        // Device changes are handled again while the operator reads it.
+        EXPECT_FALSE(m_bBurningWhileAsked);
+        ExpectBurnEnded(false, c.progress);
+
+        // A failed burn advances nothing; the device must be plugged in again.
+        UnplugDevice(id);
+        EXPECT_EQ("0000001", Ini("SN_StartNum"));
+        EXPECT_EQ("0", Ini("UpdateCount"));
+        PlugDevice(id);
+        EXPECT_TRUE(Enabled(IDC_BURN));
+    }
+}
+
+// ---------------------------------------------------------------- repeated burns, serial advance
+
+TEST_F(BurnWorkerTest, SerialNumberAdvancesOnceAfterVerifiedBurnsOfOneDevice)
+{
+    const int id = AddDevice();
+    OpenDialog();
+
+    // Burned twice while plugged in: the same serial number both times.
+    for (int nBurn = 1; nBurn <= 2; ++nBurn) {
+        SCOPED_TRACE(nBurn);
+        sim::SetEepromImage(id, DeviceImage());
+        Burn();
+        ExpectBurnEnded(true, 4);
+        EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(id));
+        EXPECT_EQ("QX0000001", Text(IDC_DEVICE_SERIAL));
+    }
+    EXPECT_EQ("0000001", Ini("SN_StartNum"));
+
+    UnplugDevice(id);
+    EXPECT_EQ("0000002", Ini("SN_StartNum"));
+    EXPECT_EQ("1", Ini("UpdateCount"));
+    EXPECT_FALSE(Dialog().m_bSucceeded);
+
+    // The next device is shown with, and burned with, the next serial number.
+    sim::SetEepromImage(id, DeviceImage());
+    PlugDevice(id);
+    EXPECT_EQ("QX0000002", Text(IDC_NEW_SERIAL));
+    EXPECT_EQ("1", Text(IDC_UPDATE_COUNT));
+    EXPECT_FALSE(::IsWindowVisible(TipWindow()));
+    Burn();
+    ExpectBurnEnded(true, 4);
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000002"), sim::EepromImage(id));
+    EXPECT_TRUE(Asked().empty());
+}
+
+// ---------------------------------------------------------------- starting
+
+TEST_F(BurnWorkerTest, AutoBurnStartsByItselfOnceAndPausesTheDialog)
+{
+    SetIni("AutoBurn", "1");
+    const int id = AddDevice();
+    OpenDialog();
+    ASSERT_TRUE(Dialog().m_bConnected);
+    const int nSleeps = sim::SleepCalls();
+    const double slept = sim::SleptSeconds();
+
+    // The real timer: no click.
+    ASSERT_TRUE(WaitForWorker());
+    ExpectBurnEnded(true, 4);
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(id));
+    EXPECT_EQ(nSleeps + 1, sim::SleepCalls());
+    EXPECT_DOUBLE_EQ(slept + 0.2, sim::SleptSeconds());
+    // One-shot.
+    EXPECT_FALSE(::KillTimer(DialogWindow(), IDT_AUTOBURN));
+}
+
+TEST_F(BurnWorkerTest, TimerStartsNothingWithoutAutoBurnOrDevice)
+{
+    struct Case {
+        const char* name;
+        const char* autoBurn;
+        bool device;
+    };
+    const Case cases[] = {{"AutoBurn off", "0", true}, {"no device", "1", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        SetIni("AutoBurn", c.autoBurn);
+        if (c.device) AddDevice();
+        OpenDialog();
+        const double slept = sim::SleptSeconds();
+
+        ::SendMessageA(DialogWindow(), WM_TIMER, IDT_AUTOBURN, 0);
+        EXPECT_EQ(nullptr, Dialog().m_hBurnThread);
+        EXPECT_FALSE(Dialog().m_bBurning);
+        // The pause comes all the same.
+        EXPECT_DOUBLE_EQ(slept + 0.2, sim::SleptSeconds());
+    }
+}
+
+// A second click or timer right after a start, before the worker has even
+// disabled the Burn button, must not start another one.
+TEST_F(BurnWorkerTest, OnlyOneWorkerRunsAtATime)
+{
+    SetIni("AutoBurn", "1");
+    const int id = AddDevice();
+    OpenDialog();
+    ::KillTimer(DialogWindow(), IDT_AUTOBURN);
+    sim::ClearIoctlLog();
+
+    ClickWithoutPumping(IDC_BURN);
+    ASSERT_NE(nullptr, Dialog().m_hBurnThread);
+    const DWORD dwWorker = ::GetThreadId(Dialog().m_hBurnThread);
+    EXPECT_TRUE(Dialog().m_bBurning);
+    ClickWithoutPumping(IDC_BURN);
+    ::SendMessageA(DialogWindow(), WM_TIMER, IDT_AUTOBURN, 0);
+    EXPECT_EQ(dwWorker, ::GetThreadId(Dialog().m_hBurnThread));
+
+    ASSERT_TRUE(WaitForWorker());
+    ExpectBurnEnded(true, 4);
+    EXPECT_EQ(static_cast<size_t>(EEPROM_WORD_COUNT), WrittenWords().size());
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(id));
+}
+
+// A worker whose burn failed may still show its message after its burning
+// state has ended: until the worker itself has ended, no start and no close.
+TEST_F(BurnWorkerTest, NoStartOrCloseWhileAWorkerShowsItsMessage)
+{
+    AddDevice();
+    OpenDialog();
+    sim::FailEepromWrite(EEPROM_AUDIO_OPTIONS);
+
+    DWORD dwSecond = 0;
+    BOOL bClosed = TRUE;
+    WhileNextAsked([&] {
+        // On the worker thread; the sends are carried out by the test's pumping.
+        const HWND hDlg = DialogWindow();
+        ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_BURN, BN_CLICKED), 0);
+        dwSecond = ::GetThreadId(Dialog().m_hBurnThread);
+        ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        bClosed = !::IsWindowVisible(hDlg);
+    });
+    Burn();
+
+    EXPECT_EQ(std::vector<std::string>{"Fail to write EEPROM"}, Asked());
+    EXPECT_EQ(::GetThreadId(Dialog().m_hBurnThread), dwSecond);
+    EXPECT_FALSE(bClosed);
+    EXPECT_TRUE(::IsWindowVisible(DialogWindow()));
+}
+
+// ---------------------------------------------------------------- closing during a burn
+
+TEST_F(BurnWorkerTest, CloseIsRefusedUntilTheWorkerHasEnded)
+{
+    AddDevice();
+    OpenDialog();
+
+    // Not pumped: the worker waits in its first progress message meanwhile.
+    ClickWithoutPumping(IDC_BURN);
+    for (int nCommand : {IDCANCEL, IDOK}) {
+        ::SendMessageA(DialogWindow(), WM_COMMAND, MAKEWPARAM(nCommand, BN_CLICKED), 0);
+        EXPECT_TRUE(::IsWindowVisible(DialogWindow())) << nCommand;
+    }
+    ASSERT_TRUE(WaitForWorker());
+    ExpectBurnEnded(true, 4);
+
+    ::SendMessageA(DialogWindow(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_FALSE(::IsWindowVisible(DialogWindow()));
+}
+
+// A window destroyed from outside during a burn lets the worker finish, serving
+// its messages, before the device and the driver go.
+TEST_F(BurnWorkerTest, DestroyDuringABurnWaitsForTheWorker)
+{
+    const int id = AddDevice();
+    OpenDialog();
+    sim::ClearIoctlLog();
+
+    // The worker still waits for its first progress message to be handled.
+    ClickWithoutPumping(IDC_BURN);
+    Dialog().DestroyWindow();
+
+    EXPECT_TRUE(Dialog().m_bFinished);
+    EXPECT_TRUE(Dialog().m_bSucceeded);
+    EXPECT_EQ(nullptr, Dialog().m_hBurnThread);
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(id));
+    const auto& log = sim::IoctlLog();
+    const auto detach = std::find_if(log.begin(), log.end(), [](const sim::IoctlRecord& r) {
+        return r.code == IOCTL_VENDOR_DETACH_DEVICE;
+    });
+    ASSERT_NE(log.end(), detach);
+    // Every EEPROM request came before the device was let go.
+    EXPECT_TRUE(std::none_of(detach, log.end(), [](const sim::IoctlRecord& r) { return r.code == IOCTL_VENDOR_REQUEST; }));
+    EXPECT_EQ(0, sim::OpenDriverHandles());
+}
