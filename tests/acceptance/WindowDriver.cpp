@@ -115,6 +115,7 @@ std::string MessageBoxText(HWND hBox)
     // The text is the one static control that carries text (the icon's has none);
     // its id differs between Windows versions.
     std::string text;
+    if (!hBox) return text;
     ::EnumChildWindows(
         hBox,
         [](HWND hWnd, LPARAM lParam) -> BOOL {

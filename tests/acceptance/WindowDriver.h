@@ -49,7 +49,7 @@ HWND FindVisibleWindow(DWORD processId, const char* caption, const char* classNa
 // A visible message box (#32770 window with that caption) of the process, or null.
 HWND FindMessageBox(DWORD processId, const char* caption);
 
-// The text of a message box.
+// The text of a message box; empty for none.
 std::string MessageBoxText(HWND hBox);
 
 // Waits for a message box of the process, presses its button (IDOK or
