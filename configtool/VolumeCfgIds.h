@@ -1,0 +1,35 @@
+// Resource ids of the "Volume Config" page: its controls (ids local to
+// template IDD_VOLUME_CFG) and its string-table entries.
+#pragma once
+
+// Controls.
+#define IDC_VOL_PLAYBACK_INITIAL 1019
+#define IDC_VOL_MIC_MAX 1022
+#define IDC_VOL_MIC_MIN 1023
+#define IDC_VOL_MIC_INITIAL 1024
+#define IDC_VOL_MICAA_MAX 1043
+#define IDC_VOL_MICAA_MIN 1044
+#define IDC_VOL_MICAA_INITIAL 1045
+#define IDC_VOL_MIC_MUTE 1071
+#define IDC_VOL_MICAA_MUTE 1074
+#define IDC_VOL_BOOST_MODE 1103
+#define IDC_VOL_PLAYBACK_MUTE 1116
+#define IDC_VOL_PLAYBACK_MAX 1117
+#define IDC_VOL_PLAYBACK_MIN 1118
+#define IDC_VOL_PLAYBACK_ENABLE 1119
+#define IDC_VOL_MIC_ENABLE 1120
+#define IDC_VOL_MICAA_ENABLE 1121
+#define IDC_VOL_RESET 1128
+#define IDC_VOL_MIC_GROUP 1171
+#define IDC_VOL_MICAA_GROUP 1172
+#define IDC_VOL_PLAYBACK_GROUP 1175
+#define IDC_VOL_BOOST_LABEL 1196
+
+// Group captions and boost labels.
+#define IDS_VOL_PLAYBACK_GROUP 157
+#define IDS_VOL_MIC_GROUP_MODE0 158
+#define IDS_VOL_MIC_GROUP_MODE1 159
+#define IDS_VOL_MICAA_GROUP_MODE0 160
+#define IDS_VOL_MICAA_GROUP_MODE1 161
+#define IDS_VOL_BOOST_MODE1 162
+#define IDS_VOL_BOOST_MODE0 163
