@@ -64,7 +64,10 @@ void CQxBurnDlg::OnTimer(UINT_PTR nIDEvent)
     if (nIDEvent == IDT_AUTOBURN) {
         // One burn per ready device: the timer fires once.
         KillTimer(IDT_AUTOBURN);
-        if (m_Settings.m_nAutoBurn != 0 && m_bConnected) OnBnClickedBurn();
+        // A timer set for a device that has gone may come due while the next
+        // one is refused (a check's message box lets timers through): only a
+        // device that passed its serial-number checks is burned unasked.
+        if (m_Settings.m_nAutoBurn != 0 && m_bConnected && m_bBurnable) OnBnClickedBurn();
         sys::Sleep(kAutoBurnPauseMs);
     }
     CDialog::OnTimer(nIDEvent);

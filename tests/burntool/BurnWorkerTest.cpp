@@ -359,20 +359,29 @@ TEST_F(BurnWorkerTest, AutoBurnStartsByItselfOnceAndPausesTheDialog)
     EXPECT_FALSE(::KillTimer(DialogWindow(), IDT_AUTOBURN));
 }
 
-TEST_F(BurnWorkerTest, TimerStartsNothingWithoutAutoBurnOrDevice)
+// The timer may come due for a device that has gone since it was set, even
+// while the next one is refused.
+TEST_F(BurnWorkerTest, TimerBurnsOnlyAReadyDeviceWithAutoBurn)
 {
     struct Case {
         const char* name;
         const char* autoBurn;
         bool device;
+        const char* checkSN;  // "1": the device's serial number refuses it
     };
-    const Case cases[] = {{"AutoBurn off", "0", true}, {"no device", "1", false}};
+    const Case cases[] = {
+        {"AutoBurn off", "0", true, "0"},
+        {"no device", "1", false, "0"},
+        {"refused device", "1", true, "1"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartOver();
         SetIni("AutoBurn", c.autoBurn);
+        SetIni("CheckSN", c.checkSN);
         if (c.device) AddDevice();
         OpenDialog();
+        ASSERT_EQ(c.device, Dialog().m_bConnected != FALSE);
         const double slept = sim::SleptSeconds();
 
         ::SendMessageA(DialogWindow(), WM_TIMER, IDT_AUTOBURN, 0);
