@@ -1,17 +1,11 @@
 #include "ConfigToolFixture.h"
+#include "EepromCommandTexts.h"
 #include "ImageFiles.h"
 
 #include <functional>
 
 namespace {
 
-const char kSaved[] =
-    "Save into EEPROM completely.\n\nPlease un-plug and re-plug the USB device for the changes to take effect !!!";
-const char kErased[] =
-    "Erase EEPROM completely.\n\nPlease un-plug and re-plug the USB device for the changes to take effect !!!";
-const char kFileToEeprom[] =
-    "File -> EEPROM completely.\n\nPlease un-plug and re-plug the USB device for the changes to take effect !!!";
-const char kEepromToFile[] = "EEPROM -> File completely";
 const char kFilter[] = "EERPOM files (*.bin)|*.bin||";
 const char kNotAnImage[] = "The file is not an EEPROM image: it must hold exactly 102 bytes";
 
@@ -60,15 +54,7 @@ protected:
     std::vector<BYTE> Eeprom() const { return sim::EepromImage(m_device); }
     std::string Path(const char* name) const { return m_folder.Path(name); }
 
-    // The message boxes asked, without the file dialogs.
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> texts;
-        for (const mfc::ModalQuestion& q : m_questions->Questions()) {
-            if (q.kind == mfc::ModalQuestion::MessageBox) texts.push_back(q.text);
-        }
-        return texts;
-    }
+    std::vector<std::string> Messages() const { return MessageBoxTexts(*m_questions); }
 
     CTempFolder m_folder;
     int m_device = -1;
@@ -100,7 +86,7 @@ TEST_F(EepromCommandsTest, SaveWritesThePagesImageWithTheConnectionIdsWhereThePa
 
         Click(IDC_SAVE_EEPROM);
 
-        EXPECT_EQ(std::vector<std::string>{kSaved}, Asked());
+        EXPECT_EQ(std::vector<std::string>{kSavedText}, Asked());
         EXPECT_EQ(MB_OK, m_questions->Questions().at(0).type);
         EXPECT_EQ(DialogWindow(), m_questions->Questions().at(0).owner);
         const std::vector<BYTE> eeprom = Eeprom();
@@ -121,7 +107,7 @@ TEST_F(EepromCommandsTest, SaveAfterEraseWritesTheImageHeldInMemoryBack)
     ASSERT_EQ(std::vector<BYTE>(EEPROM_IMAGE_SIZE, 0), Eeprom());
     Click(IDC_SAVE_EEPROM);
 
-    EXPECT_EQ((std::vector<std::string>{kErased, kSaved}), Asked());
+    EXPECT_EQ((std::vector<std::string>{kErasedText, kSavedText}), Asked());
     // The sample image was saved by this tool, so it comes back as it was.
     EXPECT_EQ(before, Eeprom());
 }
@@ -144,7 +130,7 @@ TEST_F(EepromCommandsTest, EraseAsksNothingWritesZerosAndMarksTheImageEmptyOnceT
     Click(IDC_ERASE);
     mfc::SetModalAnswerer(script);
 
-    EXPECT_EQ(std::vector<std::string>{kErased}, texts);
+    EXPECT_EQ(std::vector<std::string>{kErasedText}, texts);
     EXPECT_FALSE(bEmptyWhileShown);
     EXPECT_TRUE(g_EepromImage.IsEmpty());
     EXPECT_EQ(std::vector<BYTE>(EEPROM_IMAGE_SIZE, 0), Eeprom());
@@ -233,7 +219,7 @@ TEST_F(EepromCommandsTest, EepromToFileReplacesTheChosenFileWithTheChipsBytes)
 
     Click(IDC_EEPROM_TO_FILE);
 
-    EXPECT_EQ(std::vector<std::string>{kEepromToFile}, Messages());
+    EXPECT_EQ(std::vector<std::string>{kEepromToFileText}, Messages());
     EXPECT_EQ(PatternImage(), ReadFileBytes(path));
     // Closed again: nothing keeps the file from being removed.
     EXPECT_TRUE(::DeleteFileA(path.c_str()));
@@ -263,7 +249,7 @@ TEST_F(EepromCommandsTest, FileToEepromWritesTheFileUnchangedAndLeavesTheImageIn
 
     Click(IDC_FILE_TO_EEPROM);
 
-    EXPECT_EQ(std::vector<std::string>{kFileToEeprom}, Messages());
+    EXPECT_EQ(std::vector<std::string>{kFileToEepromText}, Messages());
     // The invalid header 0x1234 goes in as found, not marked as saved.
     EXPECT_EQ(PatternImage(), Eeprom());
     EXPECT_EQ(inMemory, ImageInMemory());
