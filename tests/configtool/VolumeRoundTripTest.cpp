@@ -97,9 +97,9 @@ TEST_F(VolumeRoundTripTest, EveryLevelInEveryRoleSurvivesSaveAndLoad)
     ExpectRoundTrips(&EdgeCombinations);
 }
 
-// The same for all 35,491 combinations the lists offer. Every save and load
-// rebuilds the lists, which under Wine takes about 20 ms, so this runs for
-// about a quarter of an hour: run it on demand with
+// The same for all 35,491 combinations the lists offer. Every pick, save
+// and load rebuilds lists, which under Wine costs tens of milliseconds, so
+// this runs for about 25 minutes: run it on demand with
 // --gtest_also_run_disabled_tests --gtest_filter=*AllCombinations*
 TEST_F(VolumeRoundTripTest, DISABLED_AllCombinationsSurviveSaveAndLoad)
 {
