@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
     : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)
@@ -35,13 +36,31 @@ void CDataExchange::Fail()
     if (m_bEditLastControl) ::SendMessageA(m_hWndLastControl, EM_SETSEL, 0, -1);
 }
 
+namespace {
+
+// Sets a control's text only when it differs: an unchanged control is not
+// repainted and sends no change notification, which keeps the screen calm
+// when a whole dialog is refreshed.
+void SetTextIfChanged(HWND hCtl, const char* text)
+{
+    char current[256];
+    const int length = ::GetWindowTextLengthA(hCtl);
+    if (length < static_cast<int>(sizeof(current))) {
+        ::GetWindowTextA(hCtl, current, sizeof(current));
+        if (std::strcmp(current, text) == 0) return;
+    }
+    ::SetWindowTextA(hCtl, text);
+}
+
+}  // namespace
+
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
 {
     if (pDX->m_bFailed) return;
     HWND hCtl = pDX->PrepareEditCtrl(nIDC);
     if (!hCtl) return;
     if (pDX->m_bSaveAndValidate) CWnd::FromHandle(hCtl)->GetWindowText(value);
-    else ::SetWindowTextA(hCtl, value);
+    else SetTextIfChanged(hCtl, value);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
@@ -52,7 +71,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
     if (!pDX->m_bSaveAndValidate) {
         CString text;
         text.Format("%d", value);
-        ::SetWindowTextA(hCtl, text);
+        SetTextIfChanged(hCtl, text);
         return;
     }
     CString text;
