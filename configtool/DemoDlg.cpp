@@ -217,19 +217,8 @@ void CDemoDlg::OnSysCommand(UINT nID, LPARAM lParam)
 
 void CDemoDlg::OnPaint()
 {
-    if (!IsIconic()) {
-        CDialog::OnPaint();
-        return;
-    }
-    CPaintDC dc(this);
-    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
-    const int cxIcon = ::GetSystemMetrics(SM_CXICON);
-    const int cyIcon = ::GetSystemMetrics(SM_CYICON);
-    RECT rect;
-    GetClientRect(&rect);
-    const int x = (rect.right - rect.left - cxIcon + 1) / 2;
-    const int y = (rect.bottom - rect.top - cyIcon + 1) / 2;
-    dc.DrawIcon(x, y, m_hIcon);
+    if (IsIconic()) AfxPaintMinimizedIcon(this, m_hIcon);
+    else CDialog::OnPaint();
 }
 
 HCURSOR CDemoDlg::OnQueryDragIcon()

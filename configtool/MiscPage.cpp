@@ -1,5 +1,6 @@
 #include "configtool/MiscPage.h"
 
+#include "configtool/ImageWords.h"
 #include "configtool/resource.h"
 #include "device/EepromImage.h"
 
@@ -115,16 +116,14 @@ void CMiscPage::LoadFromImage()
     if (!m_hWnd) return;
     SetDefaults();
     if (!g_EepromImage.IsEmpty()) {
-        WORD options = 0;
-        g_EepromImage.GetWords(EEPROM_OPTIONS, 1, &options);
+        const WORD options = GetImageWord(EEPROM_OPTIONS);
         m_cbAdcSync.SetCurSel(ItemForBit(options, OPT_ADC_SYNC));
         m_bTotalPower = (options & OPT_TOTAL_POWER) != 0;
         m_bMicHpf = (options & OPT_MIC_HIGH_PASS) != 0;
         m_cbDacTerminal.SetCurSel(ItemForBit(options, OPT_DAC_HEADSET));
         m_bMicBoost = (options & OPT_MIC_BOOST) != 0;
 
-        WORD audio = 0;
-        g_EepromImage.GetWords(EEPROM_AUDIO_OPTIONS, 1, &audio);
+        const WORD audio = GetImageWord(EEPROM_AUDIO_OPTIONS);
         m_bGameVolume = (audio & AUDIO_GAME_VOLUME) != 0;
         m_bI2sNoBond = (audio & AUDIO_I2S_NO_BOND) != 0;
         m_cbAdcProperty.SetCurSel(ItemForBit(audio, AUDIO_STEREO_ADC));
@@ -141,24 +140,20 @@ void CMiscPage::SaveToImage()
 
     // Only this page's bits: the USB and Volume pages own others, and the
     // bits without a meaning (bit 10 among them) are kept as found.
-    WORD options = 0;
-    g_EepromImage.GetWords(EEPROM_OPTIONS, 1, &options);
-    options &= static_cast<WORD>(~OPT_MISC_PAGE_BITS);
+    WORD options = GetImageWord(EEPROM_OPTIONS) & static_cast<WORD>(~OPT_MISC_PAGE_BITS);
     options |= BitIf(IsSecondItem(m_cbDacTerminal), OPT_DAC_HEADSET);
     options |= BitIf(m_bMicBoost, OPT_MIC_BOOST);
     options |= BitIf(IsSecondItem(m_cbAdcSync), OPT_ADC_SYNC);
     options |= BitIf(m_bMicHpf, OPT_MIC_HIGH_PASS);
     options |= BitIf(m_bTotalPower, OPT_TOTAL_POWER);
-    g_EepromImage.SetWords(EEPROM_OPTIONS, 1, &options);
+    SetImageWord(EEPROM_OPTIONS, options);
 
-    WORD audio = 0;
-    g_EepromImage.GetWords(EEPROM_AUDIO_OPTIONS, 1, &audio);
-    audio &= static_cast<WORD>(~AUDIO_MISC_PAGE_BITS);
+    WORD audio = GetImageWord(EEPROM_AUDIO_OPTIONS) & static_cast<WORD>(~AUDIO_MISC_PAGE_BITS);
     audio |= BitIf(IsSecondItem(m_cbAdcProperty), AUDIO_STEREO_ADC);
     audio |= BitIf(!m_bI2sOut, AUDIO_I2S_OUT_OFF);
     audio |= BitIf(m_bI2sNoBond, AUDIO_I2S_NO_BOND);
     audio |= BitIf(m_bGameVolume, AUDIO_GAME_VOLUME);
-    g_EepromImage.SetWords(EEPROM_AUDIO_OPTIONS, 1, &audio);
+    SetImageWord(EEPROM_AUDIO_OPTIONS, audio);
 }
 
 void CMiscPage::UpdateTopologyControls()

@@ -1,5 +1,6 @@
 #include "configtool/UsbCfgPage.h"
 
+#include "configtool/ImageWords.h"
 #include "configtool/resource.h"
 #include "device/EepromImage.h"
 #include "device/HexToInt.h"
@@ -19,18 +20,6 @@ struct StringField {
 constexpr StringField kManufacturerField = {EEPROM_MANUFACTURER, EEPROM_MANUFACTURER_SIZE, HDR_HAS_MANUFACTURER};
 constexpr StringField kSerialField = {EEPROM_SERIAL, EEPROM_SERIAL_SIZE, HDR_HAS_SERIAL};
 constexpr StringField kProductField = {EEPROM_PRODUCT, EEPROM_PRODUCT_SIZE, HDR_HAS_PRODUCT};
-
-WORD GetImageWord(int index)
-{
-    WORD value = 0;
-    g_EepromImage.GetWords(static_cast<BYTE>(index), 1, &value);
-    return value;
-}
-
-void SetImageWord(int index, WORD value)
-{
-    g_EepromImage.SetWords(static_cast<BYTE>(index), 1, &value);
-}
 
 // The field is decoded whatever the header bits say: an empty field gives
 // empty text.

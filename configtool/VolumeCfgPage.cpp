@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "configtool/DemoApp.h"
+#include "configtool/ImageWords.h"
 #include "configtool/VolumeGroup.h"
 #include "device/EepromImage.h"
 
@@ -38,18 +39,6 @@ int MicAaInitialCode(int dB)
 }
 
 namespace {
-
-WORD GetImageWord(int index)
-{
-    WORD value = 0;
-    g_EepromImage.GetWords(static_cast<BYTE>(index), 1, &value);
-    return value;
-}
-
-void SetImageWord(int index, WORD value)
-{
-    g_EepromImage.SetWords(static_cast<BYTE>(index), 1, &value);
-}
 
 WORD WithBits(WORD word, WORD bits, BOOL bSet)
 {
