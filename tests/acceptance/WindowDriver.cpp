@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tests/common/DialogDriver.h"
+
 namespace {
 
 const DWORD kPollMs = 20;
@@ -19,13 +21,6 @@ std::string ClassName(HWND hWnd)
 struct CControlSearch {
     const char* parentText;
     int id;
-    HWND found;
-};
-
-struct CWindowSearch {
-    DWORD processId;
-    const char* caption;
-    const char* className;
     HWND found;
 };
 
@@ -89,20 +84,9 @@ void TypeInto(HWND hEdit, const std::string& text)
 
 HWND FindVisibleWindow(DWORD processId, const char* caption, const char* className)
 {
-    CWindowSearch search = {processId, caption, className, nullptr};
-    ::EnumWindows(
-        [](HWND hWnd, LPARAM lParam) -> BOOL {
-            auto* s = reinterpret_cast<CWindowSearch*>(lParam);
-            DWORD pid = 0;
-            ::GetWindowThreadProcessId(hWnd, &pid);
-            if (pid != s->processId || !::IsWindowVisible(hWnd)) return TRUE;
-            if (s->className && ClassName(hWnd) != s->className) return TRUE;
-            if (s->caption && WindowText(hWnd) != s->caption) return TRUE;
-            s->found = hWnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return FindProcessWindow(processId, [&](HWND hWnd) {
+        return (!className || ClassName(hWnd) == className) && (!caption || WindowText(hWnd) == caption);
+    });
 }
 
 HWND FindMessageBox(DWORD processId, const char* caption)

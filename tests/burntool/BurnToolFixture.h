@@ -29,6 +29,7 @@
 #include "mfclite/TestSeam.h"
 #include "sim/Sim.h"
 #include "sim/boot/SampleImage.h"
+#include "tests/common/DialogDriver.h"
 
 class BurnToolTest : public ::testing::Test {
 protected:
@@ -169,26 +170,14 @@ protected:
         return *m_dlg;
     }
 
-    void CloseDialog()
-    {
-        if (m_dlg && m_dlg->m_hWnd) m_dlg->DestroyWindow();
-        m_dlg.reset();
-    }
+    void CloseDialog() { DestroyModeless(m_dlg); }
 
     CQxBurnDlg& Dialog() { return *m_dlg; }
-    HWND DialogWindow() const { return m_dlg ? m_dlg->m_hWnd : nullptr; }
+    HWND DialogWindow() const { return DialogWindowOf(m_dlg); }
     HWND TipWindow() const { return m_dlg && m_dlg->m_pTip ? m_dlg->m_pTip->m_hWnd : nullptr; }
 
     // Runs what is waiting on this thread, as the dialog's message loop would.
-    void PumpMessages()
-    {
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (DialogWindow() && ::IsDialogMessageA(DialogWindow(), &msg)) continue;
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-    }
+    void PumpMessages() { ::PumpMessages(DialogWindow()); }
 
     // Pumps, serving what other threads send and post (the burn worker's
     // progress, button and final messages), until done() holds: false when
@@ -208,18 +197,12 @@ protected:
     // The BN_CLICKED a button sends its dialog, then whatever it posted.
     void Click(int nID)
     {
-        ::SendMessageA(DialogWindow(), WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED),
-                       reinterpret_cast<LPARAM>(::GetDlgItem(DialogWindow(), nID)));
+        SendNotify(DialogWindow(), nID, BN_CLICKED);
         PumpMessages();
     }
 
-    std::string Text(int nID) const
-    {
-        char text[512] = {};
-        ::GetDlgItemTextA(DialogWindow(), nID, text, sizeof(text));
-        return text;
-    }
-    bool Enabled(int nID) const { return ::IsWindowEnabled(::GetDlgItem(DialogWindow(), nID)) != FALSE; }
+    std::string Text(int nID) const { return ItemText(DialogWindow(), nID); }
+    bool Enabled(int nID) const { return ItemEnabled(DialogWindow(), nID); }
 
     // The text colour the dialog gives a static control when it is drawn.
     COLORREF TextColour(int nID) const

@@ -88,8 +88,7 @@ protected:
     // The click alone: the worker's messages wait until the test pumps.
     void ClickWithoutPumping(int nID)
     {
-        ::SendMessageA(DialogWindow(), WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED),
-                       reinterpret_cast<LPARAM>(::GetDlgItem(DialogWindow(), nID)));
+        SendNotify(DialogWindow(), nID, BN_CLICKED);
     }
 
     // What the dialog shows and holds after a burn ended.

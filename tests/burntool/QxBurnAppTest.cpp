@@ -8,6 +8,7 @@
 #include <string>
 
 #include "burntool/QxBurnApp.h"
+#include "tests/common/DialogDriver.h"
 
 namespace {
 
@@ -71,17 +72,7 @@ public:
 private:
     BOOL FindVisibleWindow()
     {
-        m_hWindow = nullptr;
-        ::EnumWindows(
-            [](HWND hWnd, LPARAM lParam) -> BOOL {
-                auto* self = reinterpret_cast<CSimProgram*>(lParam);
-                DWORD pid = 0;
-                ::GetWindowThreadProcessId(hWnd, &pid);
-                if (pid != self->m_pi.dwProcessId || !::IsWindowVisible(hWnd)) return TRUE;
-                self->m_hWindow = hWnd;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(this));
+        m_hWindow = FindProcessWindow(m_pi.dwProcessId);
         return m_hWindow != nullptr;
     }
 

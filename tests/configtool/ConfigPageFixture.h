@@ -67,7 +67,7 @@ protected:
     {
         ::CheckDlgButton(hPage, nID, bChecked ? BST_CHECKED : BST_UNCHECKED);
     }
-    static bool IsEnabled(HWND hPage, int nID) { return ::IsWindowEnabled(::GetDlgItem(hPage, nID)) != FALSE; }
+    static bool IsEnabled(HWND hPage, int nID) { return ItemEnabled(hPage, nID); }
     // Shown by its own style: a page behind another tab hides all its controls.
     static bool IsShown(HWND hPage, int nID)
     {
@@ -107,7 +107,7 @@ protected:
     // The notification an edit sends its page when it loses the focus.
     void KillFocus(HWND hPage, int nID)
     {
-        ::SendMessageA(hPage, WM_COMMAND, MAKEWPARAM(nID, EN_KILLFOCUS), reinterpret_cast<LPARAM>(::GetDlgItem(hPage, nID)));
+        SendNotify(hPage, nID, EN_KILLFOCUS);
         PumpMessages();
     }
 };

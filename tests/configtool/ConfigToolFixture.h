@@ -19,6 +19,7 @@
 #include "mfclite/TestSeam.h"
 #include "sim/Sim.h"
 #include "sim/boot/SampleImage.h"
+#include "tests/common/DialogDriver.h"
 
 class ConfigToolTest : public ::testing::Test {
 protected:
@@ -69,45 +70,27 @@ protected:
         return *m_dlg;
     }
 
-    void CloseMainDialog()
-    {
-        if (m_dlg && m_dlg->m_hWnd) m_dlg->DestroyWindow();
-        m_dlg.reset();
-    }
+    void CloseMainDialog() { DestroyModeless(m_dlg); }
 
     CDemoDlg& Dialog() { return *m_dlg; }
-    HWND DialogWindow() const { return m_dlg ? m_dlg->m_hWnd : nullptr; }
+    HWND DialogWindow() const { return DialogWindowOf(m_dlg); }
 
-    // Runs what is waiting on this thread, as the dialog's message loop would
-    // (keyboard messages go through IsDialogMessage, so Escape and Tab work).
-    void PumpMessages()
-    {
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (DialogWindow() && ::IsDialogMessageA(DialogWindow(), &msg)) continue;
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-    }
+    // Runs what is waiting on this thread, as the dialog's message loop would.
+    void PumpMessages() { ::PumpMessages(DialogWindow()); }
 
     // The BN_CLICKED a button sends its dialog, then whatever it posted.
     void Click(int nID) { Click(DialogWindow(), nID); }
     void Click(HWND hDlg, int nID)
     {
-        ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hDlg, nID)));
+        SendNotify(hDlg, nID, BN_CLICKED);
         PumpMessages();
     }
 
-    static std::string Text(HWND hDlg, int nID)
-    {
-        char text[512] = {};
-        ::GetDlgItemTextA(hDlg, nID, text, sizeof(text));
-        return text;
-    }
+    static std::string Text(HWND hDlg, int nID) { return ItemText(hDlg, nID); }
     std::string Text(int nID) const { return Text(DialogWindow(), nID); }
-    static void SetText(HWND hDlg, int nID, const char* text) { ::SetDlgItemTextA(hDlg, nID, text); }
+    static void SetText(HWND hDlg, int nID, const char* text) { SetItemText(hDlg, nID, text); }
     void SetText(int nID, const char* text) { SetText(DialogWindow(), nID, text); }
-    bool Enabled(int nID) const { return ::IsWindowEnabled(::GetDlgItem(DialogWindow(), nID)) != FALSE; }
+    bool Enabled(int nID) const { return ItemEnabled(DialogWindow(), nID); }
 
     // Types the VID and PID and presses Connect; TRUE when the dialog is connected.
     BOOL ConnectWith(const char* vid, const char* pid)

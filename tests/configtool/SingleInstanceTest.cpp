@@ -7,6 +7,7 @@
 #include <string>
 
 #include "configtool/DemoApp.h"
+#include "tests/common/DialogDriver.h"
 
 namespace {
 
@@ -48,28 +49,6 @@ struct CProgram {
     }
 };
 
-struct WindowSearch {
-    DWORD processId;
-    HWND found;
-};
-
-// The first visible top-level window of the process, or null.
-HWND VisibleWindowOf(DWORD processId)
-{
-    WindowSearch search = {processId, nullptr};
-    ::EnumWindows(
-        [](HWND hWnd, LPARAM lParam) -> BOOL {
-            auto* s = reinterpret_cast<WindowSearch*>(lParam);
-            DWORD pid = 0;
-            ::GetWindowThreadProcessId(hWnd, &pid);
-            if (pid != s->processId || !::IsWindowVisible(hWnd)) return TRUE;
-            s->found = hWnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 } // namespace
 
 TEST(SingleInstance, SecondCopyEndsAtOnceWithoutAWindow)
@@ -79,7 +58,7 @@ TEST(SingleInstance, SecondCopyEndsAtOnceWithoutAWindow)
     HWND hFirst = nullptr;
     for (DWORD waited = 0; !hFirst && waited < kStartTimeoutMs; waited += 50) {
         ASSERT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), ::WaitForSingleObject(first.pi.hProcess, 50)) << "the first copy ended";
-        hFirst = VisibleWindowOf(first.pi.dwProcessId);
+        hFirst = FindProcessWindow(first.pi.dwProcessId);
     }
     ASSERT_NE(nullptr, hFirst);
     char caption[128] = {};
@@ -92,7 +71,7 @@ TEST(SingleInstance, SecondCopyEndsAtOnceWithoutAWindow)
     DWORD wait = WAIT_TIMEOUT;
     for (DWORD waited = 0; wait == WAIT_TIMEOUT && waited < kStartTimeoutMs; waited += 20) {
         wait = ::WaitForSingleObject(second.pi.hProcess, 20);
-        if (VisibleWindowOf(second.pi.dwProcessId)) shownWindow = true;
+        if (FindProcessWindow(second.pi.dwProcessId)) shownWindow = true;
     }
     EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), wait);
     EXPECT_FALSE(shownWindow);

@@ -96,16 +96,14 @@ protected:
     void Tick(int nID, bool bOn)
     {
         SetChecked(VolumePage(), nID, bOn);
-        ::SendMessageA(VolumePage(), WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED),
-                       reinterpret_cast<LPARAM>(::GetDlgItem(VolumePage(), nID)));
+        SendNotify(VolumePage(), nID, BN_CLICKED);
         PumpMessages();
     }
     // The user picks an item of a list: the selection moves, then the page hears of it.
     void Pick(int nID, int index)
     {
         Select(VolumePage(), nID, index);
-        ::SendMessageA(VolumePage(), WM_COMMAND, MAKEWPARAM(nID, CBN_SELCHANGE),
-                       reinterpret_cast<LPARAM>(::GetDlgItem(VolumePage(), nID)));
+        SendNotify(VolumePage(), nID, CBN_SELCHANGE);
         PumpMessages();
     }
     // Picks the item with that text; fails the test when the list lacks it.
