@@ -1,5 +1,6 @@
 #include "mfclite/PropertySheet.h"
 
+#include "mfclite/DialogTemplate.h"
 #include "mfclite/WinApp.h"
 
 #include <cstring>
@@ -13,6 +14,8 @@ thread_local CPropertySheet* t_pCreatingSheet = nullptr;
 
 // Ids of the sheet's own controls (the same in every comctl32).
 constexpr int kApplyButtonId = 0x3021;
+
+const char* const kRtDialog = MAKEINTRESOURCEA(5);
 
 // Style bits of a top-level frame that a child sheet must not keep.
 constexpr DWORD kFrameStyles = WS_POPUP | WS_CHILD | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX |
@@ -61,12 +64,30 @@ void CPropertySheet::AdjustTemplate(void* pTemplate) const
     std::memcpy(p + exStyleAt, &m_dwCreateExStyle, sizeof(m_dwCreateExStyle));
 }
 
+void CPropertySheet::UsePageFont(void* pTemplate) const
+{
+    // The sheet sizes its page area from the pages' sizes in its own dialog
+    // units; in the system template's font those are smaller than the pages'
+    // own, and the pages would be cut off. So the sheet takes the first page's font.
+    if (m_pageInfo.empty()) return;
+    const PROPSHEETPAGEA& psp = m_pageInfo.front();
+    if (psp.dwFlags & PSP_DLGINDIRECT) return;
+    HRSRC hRes = ::FindResourceA(psp.hInstance, psp.pszTemplate, kRtDialog);
+    HGLOBAL hData = hRes ? ::LoadResource(psp.hInstance, hRes) : nullptr;
+    const void* pPage = hData ? ::LockResource(hData) : nullptr;
+    CDialogTemplateFont font;
+    if (!pPage || !AfxGetDialogTemplateFont(pPage, ::SizeofResource(psp.hInstance, hRes), font)) return;
+    AfxSetDialogTemplateFont(pTemplate, font);
+}
+
 int CALLBACK CPropertySheet::SheetCallback(HWND hWnd, UINT message, LPARAM lParam)
 {
     CPropertySheet* pSheet = t_pCreatingSheet;
     if (!pSheet) return 0;
-    if (message == PSCB_PRECREATE && lParam && pSheet->m_dwCreateStyle != static_cast<DWORD>(-1))
-        pSheet->AdjustTemplate(reinterpret_cast<void*>(lParam));
+    if (message == PSCB_PRECREATE && lParam) {
+        if (pSheet->m_dwCreateStyle != static_cast<DWORD>(-1)) pSheet->AdjustTemplate(reinterpret_cast<void*>(lParam));
+        pSheet->UsePageFont(reinterpret_cast<void*>(lParam));
+    }
     // Bound before the first page is activated, so pages find their sheet.
     if (message == PSCB_INITIALIZED && hWnd && !pSheet->m_hWnd) pSheet->SubclassWindow(hWnd);
     return 0;

@@ -39,6 +39,7 @@ public:
 private:
     static int CALLBACK SheetCallback(HWND hWnd, UINT message, LPARAM lParam);
     void AdjustTemplate(void* pTemplate) const;
+    void UsePageFont(void* pTemplate) const;
     void HideStandardButtons();
 
     std::vector<CPropertyPage*> m_pages;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "mfclite/Mfc.h"
 #include "resource.h"
 #include "TestSupport.h"
@@ -36,11 +38,14 @@ protected:
 // The shape the configuration tool uses: a dialog with a child sheet.
 class CHostDlg : public CDialog {
 public:
-    CHostDlg() : CDialog(IDD_HOST) {}
+    CHostDlg(UINT nIDFirst = IDD_PAGE_FIRST, UINT nIDSecond = IDD_PAGE_SECOND)
+        : CDialog(IDD_HOST), m_first(nIDFirst), m_second(nIDSecond, IDS_SECOND_TAB)
+    {
+    }
 
     CPropertySheet m_sheet;
-    CTextPage m_first{IDD_PAGE_FIRST};
-    CTextPage m_second{IDD_PAGE_SECOND, IDS_SECOND_TAB};
+    CTextPage m_first;
+    CTextPage m_second;
 
 protected:
     BOOL OnInitDialog() override
@@ -146,6 +151,56 @@ TEST_F(PropertySheetTest, LeavingIsRefusedWhileTheExchangeFails)
     EXPECT_TRUE(m_host.m_sheet.SetActivePage(1));
     EXPECT_EQ(1, m_host.m_sheet.GetActiveIndex());
     EXPECT_STREQ("ok", first.m_strText);
+}
+
+RECT ScreenRect(HWND hWnd)
+{
+    RECT rc = {};
+    ::GetWindowRect(hWnd, &rc);
+    return rc;
+}
+
+bool Contains(const RECT& outer, const RECT& inner)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+std::string Describe(const RECT& rc)
+{
+    return "(" + std::to_string(rc.left) + "," + std::to_string(rc.top) + ")-(" + std::to_string(rc.right) + "," +
+           std::to_string(rc.bottom) + ")";
+}
+
+// The sheet measures its pages in its own dialog units; pages in a larger font
+// than the system sheet's must still fit, whichever page is shown.
+TEST(PropertySheetLayout, PagesInALargerFontFitInsideTheSheet)
+{
+    mfc::ModalScript boxes;
+    CHostDlg host(IDD_PAGE_WIDE, IDD_PAGE_WIDE);
+    ASSERT_TRUE(host.Create(IDD_HOST));
+    HWND hSheet = host.m_sheet.m_hWnd;
+    ASSERT_NE(nullptr, hSheet);
+    HWND hTab = reinterpret_cast<HWND>(::SendMessageA(hSheet, PSM_GETTABCONTROL, 0, 0));
+    ASSERT_NE(nullptr, hTab);
+
+    RECT sheet = {};
+    ::GetClientRect(hSheet, &sheet);
+    ::MapWindowPoints(hSheet, nullptr, reinterpret_cast<LPPOINT>(&sheet), 2);
+    for (int index : {0, 1}) {
+        ASSERT_TRUE(host.m_sheet.SetActivePage(index));
+        HWND hPage = host.m_sheet.GetPage(index)->m_hWnd;
+        ASSERT_NE(nullptr, hPage);
+        RECT display = {};
+        ::GetClientRect(hTab, &display);
+        ::SendMessageA(hTab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
+        ::MapWindowPoints(hTab, nullptr, reinterpret_cast<LPPOINT>(&display), 2);
+        RECT page = ScreenRect(hPage);
+        RECT edit = ScreenRect(::GetDlgItem(hPage, IDC_PAGE_TEXT));
+        EXPECT_TRUE(Contains(display, page)) << index << ": page " << Describe(page) << " display " << Describe(display);
+        EXPECT_TRUE(Contains(sheet, edit)) << index << ": control " << Describe(edit) << " sheet " << Describe(sheet);
+    }
+    host.DestroyWindow();
 }
 
 class CDynamicPage : public CPropertyPage {

@@ -6,6 +6,8 @@
 #define IDD_PAGE_SECOND 202
 #define IDD_HOST 203
 #define IDD_TIP 204
+#define IDD_PAGE_WIDE 205
+#define IDD_PLAIN 206
 
 #define IDS_SECOND_TAB 210
 
