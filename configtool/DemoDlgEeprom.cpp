@@ -2,6 +2,7 @@
 // FILE -> EEPROM. Only Save goes through g_EepromImage; the other three move
 // the 51 words directly between the chip, a zero block and a ".bin" file.
 #include "configtool/DemoDlg.h"
+#include "configtool/ImageWords.h"
 
 #include "device/EepromFormat.h"
 #include "device/EepromImage.h"
@@ -47,10 +48,9 @@ BOOL WriteBlockToChip(CWnd& wnd, CEepromBlock& block, const char* failText, cons
 // An ID word the USB page left at 0 takes the ID the connection was made with.
 void FillIdWordIfZero(BYTE index, const CString& strHexId)
 {
-    WORD wId = 0;
-    g_EepromImage.GetWords(index, 1, &wId);
+    WORD wId = GetImageWord(index);
     if (wId == 0) wId = LOWORD(HexToInt(strHexId));
-    g_EepromImage.SetWords(index, 1, &wId);
+    SetImageWord(index, wId);
 }
 
 } // namespace
