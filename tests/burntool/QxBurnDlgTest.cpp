@@ -454,6 +454,37 @@ TEST_F(QxBurnDlgTest, FieldsAreDecodedByTheirFirstByteAlone)
     EXPECT_EQ("SN2", Text(IDC_DEVICE_SERIAL));
 }
 
+// Device strings and INI text are shown as stored: an "&" is a character of
+// the text, not a mnemonic prefix that would vanish from what the operator reads.
+TEST_F(QxBurnDlgTest, AmpersandsInDeviceAndIniTextAreShownAsStored)
+{
+    SetIni("SN_Title", "Q&X");
+    AddDevice(L"QXA510", ImageWithStrings(0x670F, "AT&T Audio", "R&D Mic", "S&N1"));
+    OpenDialog();
+    ASSERT_TRUE(Dialog().m_bConnected);
+
+    const struct {
+        int nID;
+        const char* text;
+    } shown[] = {
+        {IDC_MANUFACTURER, "AT&T Audio"},
+        {IDC_PRODUCT, "R&D Mic"},
+        {IDC_DEVICE_SERIAL, "S&N1"},
+        {IDC_NEW_SERIAL, "Q&X0000001"},
+    };
+    for (const auto& s : shown) {
+        SCOPED_TRACE(s.text);
+        EXPECT_EQ(s.text, Text(s.nID));
+        // Drawn whole: the drawing reaches past where the text without its
+        // "&" would end, and no further than the whole text.
+        std::string withoutPrefix = s.text;
+        withoutPrefix.erase(withoutPrefix.find('&'), 1);
+        const int drawnRight = DrawnTextRight(s.nID);
+        EXPECT_GT(drawnRight, TextWidth(s.nID, withoutPrefix));
+        EXPECT_LE(drawnRight, TextWidth(s.nID, s.text) + 1);
+    }
+}
+
 // ---------------------------------------------------------------- colours
 
 TEST_F(QxBurnDlgTest, TextColoursFollowTheState)

@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,16 @@
 
 namespace {
 
-// The fixed head of a DLGTEMPLATEEX and what follows it up to the font.
+// The fixed head of a DLGTEMPLATEEX and what follows it up to the font, and
+// the style of each item as the template gives it (a control may change its
+// own style when it is created).
 struct TemplateHead {
     DWORD style = 0;
     short cx = 0, cy = 0;
     std::wstring caption;
     WORD pointSize = 0;
     std::wstring typeface;
+    std::map<int, DWORD> itemStyles;
 };
 
 const WORD* SkipSzOrOrd(const WORD* p)
@@ -47,6 +51,22 @@ bool ReadTemplateHead(UINT nID, TemplateHead& head)
     w += head.caption.size() + 1;
     head.pointSize = w[0];
     head.typeface = reinterpret_cast<const wchar_t*>(w + 3);  // after weight, italic and charset
+    w += 3 + head.typeface.size() + 1;
+
+    const auto alignToDword = [p](const WORD* at) {
+        const size_t offset = (reinterpret_cast<const BYTE*>(at) - p + 3) & ~size_t{3};
+        return reinterpret_cast<const WORD*>(p + offset);
+    };
+    const WORD nItems = *reinterpret_cast<const WORD*>(p + 16);
+    for (WORD i = 0; i < nItems; ++i) {
+        // help id, extended style, style, x, y, cx, cy, id, class, title, extra data
+        const BYTE* item = reinterpret_cast<const BYTE*>(alignToDword(w));
+        const DWORD style = *reinterpret_cast<const DWORD*>(item + 8);
+        const int id = *reinterpret_cast<const int*>(item + 20);
+        head.itemStyles[id] = style;
+        w = SkipSzOrOrd(SkipSzOrOrd(reinterpret_cast<const WORD*>(item + 24)));
+        w = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(w + 1) + *w);
+    }
     return true;
 }
 
@@ -60,7 +80,12 @@ struct Control {
     const char* className;
     DWORD kindMask, kind;  // (style & kindMask) == kind
     const wchar_t* caption;
+    DWORD required = 0;    // style bits the template must give it as well
 };
+
+// The value texts show device strings and INI text as they stand: an "&" in
+// them is a character, not a mnemonic prefix.
+constexpr DWORD kValueText = SS_NOPREFIX;
 
 struct Template {
     UINT nID;
@@ -74,14 +99,14 @@ const Template kTemplates[] = {
     {IDD_QXBURN_DIALOG, 0x90C800C8u, 313, 126, L"QX7XX Burn Tool",
      {
          {IDC_BURN, "Button", BS_TYPEMASK, BS_PUSHBUTTON, L"Burn"},
-         {IDC_PROGRESS, "msctls_progress32", 0, 0, L""},
-         {IDC_VID, "Static", SS_TYPEMASK, SS_LEFT, L"VID"},
-         {IDC_PID, "Static", SS_TYPEMASK, SS_LEFT, L"PID"},
-         {IDC_STATUS, "Static", SS_TYPEMASK, SS_LEFT, L"VID"},
-         {IDC_MANUFACTURER, "Static", SS_TYPEMASK, SS_LEFT, L"VID"},
-         {IDC_PRODUCT, "Static", SS_TYPEMASK, SS_LEFT, L"VID"},
-         {IDC_DEVICE_SERIAL, "Static", SS_TYPEMASK, SS_LEFT, L"VID"},
-         {IDC_NEW_SERIAL, "Static", SS_TYPEMASK, SS_LEFT, L"VID"},
+         {IDC_PROGRESS, "msctls_progress32", 0, 0, L"", WS_BORDER},
+         {IDC_VID, "Static", SS_TYPEMASK, SS_LEFT, L"VID", kValueText},
+         {IDC_PID, "Static", SS_TYPEMASK, SS_LEFT, L"PID", kValueText},
+         {IDC_STATUS, "Static", SS_TYPEMASK, SS_LEFT, L"VID", kValueText},
+         {IDC_MANUFACTURER, "Static", SS_TYPEMASK, SS_LEFT, L"VID", kValueText},
+         {IDC_PRODUCT, "Static", SS_TYPEMASK, SS_LEFT, L"VID", kValueText},
+         {IDC_DEVICE_SERIAL, "Static", SS_TYPEMASK, SS_LEFT, L"VID", kValueText},
+         {IDC_NEW_SERIAL, "Static", SS_TYPEMASK, SS_LEFT, L"VID", kValueText},
          {IDC_UPDATE_COUNT, "Static", SS_TYPEMASK, SS_CENTER, L"Count"},
      }},
     // Not visible by itself; brought to the foreground when shown.
@@ -122,7 +147,9 @@ TEST(QxBurnResources, DialogTemplates)
             char className[64] = {};
             ::GetClassNameA(hCtl, className, sizeof(className));
             EXPECT_STRCASEEQ(c.className, className);
-            EXPECT_EQ(c.kind, static_cast<DWORD>(::GetWindowLongW(hCtl, GWL_STYLE)) & c.kindMask);
+            const DWORD style = static_cast<DWORD>(::GetWindowLongW(hCtl, GWL_STYLE));
+            EXPECT_EQ(c.kind, style & c.kindMask);
+            EXPECT_EQ(c.required, head.itemStyles[c.nID] & c.required);
             wchar_t caption[128] = {};
             ::GetWindowTextW(hCtl, caption, 128);
             EXPECT_EQ(std::wstring(c.caption), caption);
