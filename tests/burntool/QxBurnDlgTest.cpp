@@ -554,6 +554,22 @@ TEST_F(QxBurnDlgTest, TipIsPlacedOnceBelowTheCentreAndOnlyHidden)
     }
 }
 
+// The dialogs are created through the 8-bit calls; the button's caption must
+// not pass through a code page for 8-bit programs that lacks its characters.
+TEST_F(QxBurnDlgTest, TipButtonReadsItsCaptionWhateverTheCodePage)
+{
+    const std::wstring caption = L"\u78BA\u5B9A";
+    BOOL bLost = FALSE;
+    char narrow[16] = {};
+    ::WideCharToMultiByte(CP_ACP, 0, caption.c_str(), -1, narrow, sizeof(narrow), nullptr, &bLost);
+    EXPECT_TRUE(bLost) << "code page " << ::GetACP() << " holds the caption; this test shows nothing";
+
+    OpenDialog();
+    wchar_t shown[16] = {};
+    ::GetWindowTextW(::GetDlgItem(TipWindow(), IDOK), shown, 16);
+    EXPECT_EQ(caption, shown);
+}
+
 TEST_F(QxBurnDlgTest, TipHidesWhenTheDeviceGoes)
 {
     const int id = AddDevice();
