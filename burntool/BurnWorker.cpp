@@ -152,8 +152,10 @@ void CQxBurnDlg::BurnDevice()
     }
     m_ctrlProgress.SetPos(BURN_VERIFIED);
 
-    m_bBurning = FALSE;
+    // Recorded before the burning state ends: from then on a removal may be
+    // handled, and it must find the verified burn to advance the serial number.
     m_bSucceeded = TRUE;
+    m_bBurning = FALSE;
     // The same device may be burned again, with the same serial number,
     // until it is unplugged.
     ::EnableWindow(hBurnButton, TRUE);

@@ -79,7 +79,14 @@ void CQxBurnDlg::OnDeviceChange()
 void CQxBurnDlg::OnBurnFinished(WPARAM wParam)
 {
     m_bFinished = TRUE;
-    ReadDeviceStrings();
+    if (m_bConnected) {
+        ReadDeviceStrings();
+    } else {
+        // The device went once the worker had done with it, and the worker
+        // may since have enabled Burn and shown the tip: show the missing
+        // device again, and read nothing from it.
+        UpdateDeviceState();
+    }
     UpdateData(static_cast<BOOL>(wParam));
     InvalidateRect(nullptr, FALSE);
 }

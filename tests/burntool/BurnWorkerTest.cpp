@@ -337,6 +337,48 @@ TEST_F(BurnWorkerTest, SerialNumberAdvancesOnceAfterVerifiedBurnsOfOneDevice)
     EXPECT_TRUE(Asked().empty());
 }
 
+// The device is unplugged as the burn ends: the removal is handled after the
+// worker's last EEPROM request, once its burning state is over, and before its
+// final message. The verified burn still advances the serial number, and the
+// final message leaves the dialog showing a missing device.
+TEST_F(BurnWorkerTest, DeviceGoneAsTheBurnEndsAdvancesAndShowsNoDevice)
+{
+    const int id = AddDevice();
+    OpenDialog();
+    Dialog().m_pTip->ShowWindow(SW_HIDE);
+
+    // Serve the worker's sends one at a time until it waits in one with its
+    // burning state over: it has used the driver for the last time.
+    ClickWithoutPumping(IDC_BURN);
+    HANDLE hWorker = Dialog().m_hBurnThread;
+    ASSERT_NE(nullptr, hWorker);
+    for (;;) {
+        ASSERT_EQ(WAIT_OBJECT_0 + 1, ::MsgWaitForMultipleObjects(1, &hWorker, FALSE, 10000, QS_SENDMESSAGE));
+        if (!Dialog().m_bBurning) break;
+        MSG msg;
+        ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    EXPECT_EQ(4, Dialog().m_ctrlProgress.GetPos());
+    UnplugDevice(id);
+    EXPECT_EQ("0000002", Ini("SN_StartNum"));
+    EXPECT_EQ("1", Ini("UpdateCount"));
+    EXPECT_FALSE(Dialog().m_bSucceeded);
+
+    sim::ClearIoctlLog();
+    ASSERT_TRUE(WaitForWorker());
+    EXPECT_TRUE(Asked().empty());
+    EXPECT_FALSE(Dialog().m_bConnected);
+    EXPECT_EQ("Device not found", Text(IDC_STATUS));
+    for (int nID : {IDC_MANUFACTURER, IDC_PRODUCT, IDC_DEVICE_SERIAL, IDC_NEW_SERIAL}) EXPECT_EQ("", Text(nID)) << nID;
+    EXPECT_FALSE(Enabled(IDC_BURN));
+    EXPECT_FALSE(Enabled(IDC_PROGRESS));
+    EXPECT_EQ(0, Dialog().m_ctrlProgress.GetPos());
+    EXPECT_FALSE(::IsWindowVisible(TipWindow()));
+    // Nothing is read from the device that has gone.
+    EXPECT_TRUE(sim::IoctlLog().empty());
+    EXPECT_EQ("1", Text(IDC_UPDATE_COUNT));
+}
+
 // ---------------------------------------------------------------- starting
 
 TEST_F(BurnWorkerTest, AutoBurnStartsByItselfOnceAndPausesTheDialog)
