@@ -400,6 +400,24 @@ TEST_F(BurnWorkerTest, AutoBurnStartsByItselfOnceAndPausesTheDialog)
     EXPECT_FALSE(::KillTimer(DialogWindow(), IDT_AUTOBURN));
 }
 
+// A burn started by hand is the one the pending timer was for: the device is
+// burned once, and a failed burn is not tried again by itself.
+TEST_F(BurnWorkerTest, BurnClickedBeforeTheTimerTakesItsPlace)
+{
+    SetIni("AutoBurn", "1");
+    AddDevice();
+    OpenDialog();
+    sim::FailEepromWrite(EEPROM_AUDIO_OPTIONS);
+
+    Click(IDC_BURN);
+    ASSERT_TRUE(WaitForWorker());
+    const DWORD dwWorker = ::GetThreadId(Dialog().m_hBurnThread);
+    PumpUntil([] { return false; }, 1500);
+    EXPECT_EQ(dwWorker, ::GetThreadId(Dialog().m_hBurnThread));
+    EXPECT_EQ(std::vector<std::string>{"Fail to write EEPROM"}, Asked());
+    ExpectBurnEnded(false, 1);
+}
+
 // The timer may come due for a device that has gone since it was set, even
 // while the next one is refused.
 TEST_F(BurnWorkerTest, TimerBurnsOnlyAReadyDeviceWithAutoBurn)
@@ -431,6 +449,54 @@ TEST_F(BurnWorkerTest, TimerBurnsOnlyAReadyDeviceWithAutoBurn)
         // The pause comes all the same.
         EXPECT_DOUBLE_EQ(slept + 0.2, sim::SleptSeconds());
     }
+}
+
+// The device is re-plugged while the failed burn's message is still on screen:
+// the new device passes its checks and its timer comes due while that worker
+// has not ended. It is burned, once, as soon as that worker has ended.
+TEST_F(BurnWorkerTest, AutoBurnWaitsForAnEarlierWorkerStillShowingItsMessage)
+{
+    SetIni("AutoBurn", "1");
+    const int id = AddDevice();
+    std::atomic<bool> bFailWrites{true};
+    sim::FailRequests([&bFailWrites](const sim::IoctlRecord& r, int word) {
+        return bFailWrites && r.bDirection == VENDOR_DIR_HOST_TO_DEVICE && word == EEPROM_AUDIO_OPTIONS;
+    });
+    std::atomic<bool> bTimerRefused{false};
+    WhileNextAsked([&] {
+        // On the worker thread, while "Fail to write EEPROM" is on screen.
+        bFailWrites = false;
+        UnplugDevice(id);
+        sim::SetEepromImage(id, DeviceImage());
+        PlugDevice(id);
+        // The new device's timer comes due while this worker has not ended;
+        // the dialog pauses after every AutoBurn timer.
+        const int nSleeps = sim::SleepCalls();
+        const DWORD start = ::GetTickCount();
+        while (sim::SleepCalls() == nSleeps && ::GetTickCount() - start < 5000) ::Sleep(10);
+        bTimerRefused = sim::SleepCalls() != nSleeps;
+    });
+    OpenDialog();
+
+    HANDLE hFirst = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (hFirst = Dialog().m_hBurnThread) != nullptr; }));
+    const DWORD dwFirst = ::GetThreadId(hFirst);
+    ASSERT_TRUE(WaitForWorker());
+    EXPECT_TRUE(bTimerRefused);
+    EXPECT_EQ(std::vector<std::string>{"Fail to write EEPROM"}, Asked());
+    sim::ClearIoctlLog();
+
+    // The timer came back: a second worker burns the re-plugged device.
+    ASSERT_TRUE(PumpUntil([&] { return ::GetThreadId(Dialog().m_hBurnThread) != dwFirst; }));
+    ASSERT_TRUE(WaitForWorker());
+    ExpectBurnEnded(true, 4);
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(id));
+    // Once: no further worker follows.
+    const DWORD dwSecond = ::GetThreadId(Dialog().m_hBurnThread);
+    PumpUntil([] { return false; }, 1500);
+    EXPECT_EQ(dwSecond, ::GetThreadId(Dialog().m_hBurnThread));
+    EXPECT_EQ(static_cast<size_t>(EEPROM_WORD_COUNT), WrittenWords().size());
+    EXPECT_EQ(std::vector<std::string>{"Fail to write EEPROM"}, Asked());
 }
 
 // A second click or timer right after a start, before the worker has even
