@@ -392,6 +392,41 @@ TEST_F(QxBurnDlgTest, SerialNumberAdvancesOnceWhenAVerifiedDeviceLeaves)
     EXPECT_EQ("1", Ini("UpdateCount"));
 }
 
+// A used-up serial-number range is said at once, when the device leaves; a
+// RollingCode of 0 gives every device the same number on purpose.
+TEST_F(QxBurnDlgTest, UsedUpSerialNumberRangeIsReportedWhenTheDeviceLeaves)
+{
+    const std::string kUsedUp = "The SerialNumber range is used up: the next device would get the same serial "
+                                "number. \r\n\r\n Please check ini setting-[SN_StartNum].";
+    struct Case {
+        const char* startNum;
+        const char* rollingCode;
+        bool reported;
+    };
+    const Case cases[] = {{"9999", "1", true}, {"0099", "1", false}, {"9999", "0", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.startNum) + " + " + c.rollingCode);
+        StartOver();
+        SetIni("SN_StartNum", c.startNum);
+        SetIni("RollingCode", c.rollingCode);
+        const int id = AddDevice();
+        OpenDialog();
+
+        Dialog().m_bSucceeded = TRUE;
+        UnplugDevice(id);
+        EXPECT_EQ("1", Ini("UpdateCount"));
+        EXPECT_EQ("Device not found", Text(IDC_STATUS));
+        const std::vector<mfc::ModalQuestion> questions = m_questions->Questions();
+        ASSERT_EQ(c.reported ? 1u : 0u, questions.size());
+        if (c.reported) {
+            EXPECT_EQ(kUsedUp, questions[0].text);
+            EXPECT_EQ(DialogWindow(), questions[0].owner);
+            EXPECT_EQ(static_cast<UINT>(MB_OK), questions[0].type);
+            EXPECT_EQ(c.startNum, Ini("SN_StartNum"));
+        }
+    }
+}
+
 // ---------------------------------------------------------------- end of a burn, device strings
 
 TEST_F(QxBurnDlgTest, BurnFinishedShowsTheStringsReadBack)
