@@ -307,6 +307,23 @@ TEST_F(BurnSettingsTest, DamagedIniIsRestoredFromTheBackup)
     EXPECT_EQ(std::string::npos, ReadTextFile("QxBurn.ini").find("Foo"));
 }
 
+// Keys are matched exactly: a name in other letter cases is not one of ours,
+// although the private-profile functions would read it as one.
+TEST_F(BurnSettingsTest, RepairCopiesOnlyKeysSpelledExactly)
+{
+    WriteTextFile("IniBackup.ini", "[UPDATE_MAIN]\r\nVendorId=1E5A\r\n");
+    WriteIni("checksn=1\r\nSN_TITLE=AB\r\nAutoBurn=1\r\n");
+
+    m_Settings.LoadIniSettings();
+
+    EXPECT_EQ(0, m_Settings.m_nCheckSN);
+    EXPECT_STREQ("", m_Settings.m_szSnTitle);
+    EXPECT_EQ(1, m_Settings.m_nAutoBurn);
+    const std::string backup = ReadTextFile("IniBackup.ini");
+    EXPECT_EQ(std::string::npos, backup.find("checksn")) << backup;
+    EXPECT_EQ(std::string::npos, backup.find("SN_TITLE")) << backup;
+}
+
 // Neither file holds a vendor ID: two repairs, then the values of the last load stay.
 TEST_F(BurnSettingsTest, VendorIdFoundNowhereKeepsThePreviousOne)
 {

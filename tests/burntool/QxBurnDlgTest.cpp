@@ -5,6 +5,7 @@
 
 #include "device/DriverInterface.h"
 #include "device/EepromFormat.h"
+#include "device/EepromTransfer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -221,6 +222,25 @@ TEST_F(QxBurnDlgTest, RefusedModelIsDetachedReportedAndCheckedAgainOnEveryChange
     }
 }
 
+// The error of a try that read a wrong model stays when the later tries read
+// no model at all.
+TEST_F(QxBurnDlgTest, ModelErrorOfAnEarlierTryIsKeptWhenLaterTriesReadNothing)
+{
+    AddDevice(L"ABCDEFGH");
+    // The first try's search and attach take two attaches; every later one is refused.
+    sim::FailCall("Attach", 3, 100);
+    OpenDialog();
+
+    EXPECT_EQ(std::vector<std::string>{WrongModel("ABCDEF")}, Asked());
+    EXPECT_EQ(3, sim::SleepCalls());
+    EXPECT_FALSE(Dialog().m_bConnected);
+    // Only the first try found the device and read its model.
+    const auto& log = sim::IoctlLog();
+    EXPECT_EQ(2, std::count_if(log.begin(), log.end(), [](const sim::IoctlRecord& r) {
+                  return r.code == IOCTL_VENDOR_ATTACH_DEVICE && r.succeeded;
+              }));
+}
+
 // ---------------------------------------------------------------- serial-number checks
 
 TEST_F(QxBurnDlgTest, SerialNumberChecksRefuseWithOneMessageAtMost)
@@ -317,6 +337,34 @@ TEST_F(QxBurnDlgTest, ArrivingDeviceIsCheckedWithSettingsReadAfresh)
     EXPECT_FALSE(Enabled(IDC_BURN));
     EXPECT_FALSE(Enabled(IDC_PROGRESS));
     EXPECT_TRUE(Asked().empty());
+}
+
+// A device change while the device stays connected (another device came or
+// went) leaves everything as it is: no reload, no check, no message.
+TEST_F(QxBurnDlgTest, ChangeWhileTheDeviceStaysConnectedDoesNothing)
+{
+    const int id = AddDevice();
+    OpenDialog();
+    ASSERT_TRUE(Dialog().m_bConnected);
+    SetIni("SN_StartNum", "0000042");
+    sim::SetEepromImage(id, ImageWithStrings(0x670F, "Maker Two", "Product Two", "OTHER"));
+    const int nSleeps = sim::SleepCalls();
+    sim::ClearIoctlLog();
+
+    const int other = AddDevice(L"QXA510", DeviceImage(), kVid, 0x0B21);
+    sim::Unplug(other);
+    PlugDevice(other);
+
+    EXPECT_TRUE(Asked().empty());
+    EXPECT_TRUE(Dialog().m_bConnected);
+    EXPECT_EQ(nSleeps, sim::SleepCalls());  // no model check
+    EXPECT_FALSE(g_bHidOpen);
+    EXPECT_EQ("QX0000001", Text(IDC_NEW_SERIAL));
+    EXPECT_EQ("Talvex Electronics Inc.", Text(IDC_MANUFACTURER));
+    EXPECT_EQ(kDeviceSerial, Text(IDC_DEVICE_SERIAL));
+    EXPECT_TRUE(Enabled(IDC_BURN));
+    // Nothing was read from the EEPROM.
+    for (const sim::IoctlRecord& r : sim::VendorRequests()) EXPECT_NE(EEPROM_WORD_REGISTER, r.wValue);
 }
 
 TEST_F(QxBurnDlgTest, ChangesDuringACheckAreDropped)
