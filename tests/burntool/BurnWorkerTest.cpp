@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -386,11 +387,17 @@ TEST_F(BurnWorkerTest, AutoBurnStartsByItselfOnceAndPausesTheDialog)
     SetIni("AutoBurn", "1");
     const int id = AddDevice();
     OpenDialog();
+    const auto ready = std::chrono::steady_clock::now();
     ASSERT_TRUE(Dialog().m_bConnected);
     const int nSleeps = sim::SleepCalls();
     const double slept = sim::SleptSeconds();
 
-    // The real timer: no click.
+    // The real timer, 500 ms after the device was found ready: no click.
+    ASSERT_TRUE(PumpUntil([this] { return Dialog().m_hBurnThread != nullptr; }));
+    const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - ready);
+    // Timers may come due a few milliseconds early, and late on a busy machine.
+    EXPECT_GE(delay.count(), 450);
+    EXPECT_LT(delay.count(), 900);
     ASSERT_TRUE(WaitForWorker());
     ExpectBurnEnded(true, 4);
     EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(id));
