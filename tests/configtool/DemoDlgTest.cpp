@@ -152,6 +152,7 @@ TEST_F(DemoDlgTest, EveryFailedConnectSaysCannotFindTheDeviceAndStaysDisconnecte
         {"model in lower case", "1E5A", "0A10", L"qxa510", false, false, true},
         {"model of five characters", "1E5A", "0A10", L"QXA51", false, false, true},
         {"model of another chip", "1E5A", "0A10", L"QXA512", false, false, true},
+        {"model in full-width letters", "1E5A", "0A10", L"\xFF31\xFF38\xFF21\xFF15\xFF11\xFF10", false, false, true},
         {"model string unreadable", "1E5A", "0A10", L"QXA510", false, true, true},
     };
     for (const Case& c : cases) {
