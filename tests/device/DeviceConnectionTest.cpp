@@ -322,6 +322,23 @@ TEST_F(ConnectionTest, RepeatedConnectsLeaveNothingOpen)
     EXPECT_EQ(1u, sim::Registrations().size());
 }
 
+TEST_F(ConnectionTest, ConnectingAgainForgetsTheChipType)
+{
+    const int id = sim::AddDevice(sim::AcceptedDevice(kVid, kPid));
+    ASSERT_EQ(CONNECT_OK, Connect());
+    ASSERT_EQ(CHIP_QXA510, g_nChipType);
+
+    // Its HID interface no longer opens, so nothing identifies the chip again:
+    // the type of the attachment that ended does not carry over.
+    sim::Device(id).hids[0].openable = false;
+    sim::ClearIoctlLog();
+    EXPECT_EQ(CONNECT_PROBE_FAILED, Connect());
+    EXPECT_EQ(CHIP_NONE, g_nChipType);
+    const auto requests = sim::VendorRequests();
+    ASSERT_EQ(1u, requests.size());
+    EXPECT_EQ(2, requests[0].bRequest);  // the probe of a chip of no known type
+}
+
 TEST_F(ConnectionTest, ConnectingAgainTellsOnlyOfAChange)
 {
     const int id = sim::AddDevice(sim::AcceptedDevice(kVid, kPid));

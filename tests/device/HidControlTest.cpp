@@ -365,8 +365,9 @@ TEST_F(ChipIdentifyTest, ClosedInterfaceReadsNothingForASecond)
 TEST_F(ChipIdentifyTest, WithoutAnOpenInterfaceDetectLeavesTheType)
 {
     sim::AddDevice(sim::AcceptedDevice(kVid, kPid));
+    g_nChipType = CHIP_QXA561;  // whatever an earlier identification left
     EXPECT_FALSE(DetectChipType(kVid, kPid));
-    EXPECT_EQ(CHIP_NONE, g_nChipType);
+    EXPECT_EQ(CHIP_QXA561, g_nChipType);
     EXPECT_EQ(0, sim::SleepCalls());
     BYTE name[CHIP_NAME_BYTES] = {};
     EXPECT_EQ(HID_NOT_OPEN, GetChipName(name, sizeof(name)));
