@@ -2,6 +2,7 @@
 // FILE -> EEPROM. Only Save goes through g_EepromImage; the other three move
 // the 51 words directly between the chip, a zero block and a ".bin" file.
 #include "configtool/DemoDlg.h"
+#include "configtool/FileReplace.h"
 #include "configtool/ImageWords.h"
 
 #include "device/EepromFormat.h"
@@ -97,16 +98,11 @@ void CDemoDlg::OnEepromToFile()
         return;
     }
 
-    CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
-        ReportFileFailure(*this, "Cannot create the file", path);
-        return;
-    }
-    const BOOL bWritten = file.Write(block.bytes, sizeof(block.bytes));
-    file.Close();
-    if (!bWritten) {
-        ReportFileFailure(*this, "Cannot write the file", path);
-        return;
+    // The user's file is replaced only by a complete image: a failed write leaves it as it was.
+    switch (WriteFileReplacing(path, block.bytes, sizeof(block.bytes))) {
+    case FileReplaceResult::CannotCreate: ReportFileFailure(*this, "Cannot create the file", path); return;
+    case FileReplaceResult::CannotWrite: ReportFileFailure(*this, "Cannot write the file", path); return;
+    case FileReplaceResult::Written: break;
     }
     MessageBox("EEPROM -> File completely", nullptr, MB_OK);
 }

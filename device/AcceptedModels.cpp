@@ -18,11 +18,22 @@ std::string MakeModelName(const WCHAR* model, size_t maxChars, ModelNameForm for
     if (chars == 0)
         return std::string();
     const int cchIn = static_cast<int>(chars);
-    const int cbOut = WideCharToMultiByte(codePage, 0, model, cchIn, NULL, 0, NULL, NULL);
-    if (cbOut <= 0)
+    // The configuration tool takes the name as it stands: a best-fit mapping
+    // would turn look-alikes (full-width "QXA510") into an accepted name. A
+    // character the code page cannot hold leaves no name at all. A UTF-8 code
+    // page holds every character and takes no such flags.
+    DWORD dwFlags = 0;
+    BOOL bUsedDefault = FALSE;
+    LPBOOL pUsedDefault = NULL;
+    if (form == ModelNameForm::AnsiFirstSixChars && GetACP() != CP_UTF8) {
+        dwFlags = WC_NO_BEST_FIT_CHARS;
+        pUsedDefault = &bUsedDefault;
+    }
+    const int cbOut = WideCharToMultiByte(codePage, dwFlags, model, cchIn, NULL, 0, NULL, pUsedDefault);
+    if (cbOut <= 0 || bUsedDefault)
         return std::string();
     std::string name(static_cast<size_t>(cbOut), '\0');
-    WideCharToMultiByte(codePage, 0, model, cchIn, &name[0], cbOut, NULL, NULL);
+    WideCharToMultiByte(codePage, dwFlags, model, cchIn, &name[0], cbOut, NULL, NULL);
     if (form == ModelNameForm::OemFirstSixBytes && name.size() > MODEL_NAME_CHARS)
         name.resize(MODEL_NAME_CHARS);
     return name;

@@ -16,6 +16,7 @@ extern const char* const g_AcceptedModels[ACCEPTED_MODEL_COUNT];
 // How a tool turns a model string into the 8-bit name it compares.
 enum class ModelNameForm {
     AnsiFirstSixChars,  // configuration tool: cut after six characters, then the ANSI code page
+                        // without best-fit substitution (no name when a character has no form there)
     OemFirstSixBytes,   // burn tool: the OEM code page, then cut after six bytes
 };
 

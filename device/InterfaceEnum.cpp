@@ -16,9 +16,10 @@ DetailRead ReadDetail(HDEVINFO hDevInfo, SP_DEVICE_INTERFACE_DATA& iface, std::u
     DWORD cbNeeded = 0;
     if (sys::SetupDiGetDeviceInterfaceDetailW(hDevInfo, &iface, NULL, 0, &cbNeeded, NULL))
         return DetailRead::Unreadable;  // a size query that succeeds has told nothing
-    // A size that cannot even hold the record's fixed part and a terminator is no size to allocate.
+    // A size that cannot even hold the record's fixed part and a terminator
+    // leaves the detail unreadable: reading into it would run past the record.
     if (cbNeeded < offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath) + sizeof(WCHAR))
-        return DetailRead::Unallocatable;
+        return DetailRead::Unreadable;
     record.reset(new (std::nothrow) BYTE[cbNeeded]);
     if (!record)
         return DetailRead::Unallocatable;

@@ -16,6 +16,7 @@ enum class UnreadableDetail {
 using InterfacePathCallback = std::function<BOOL(LPCWSTR path)>;
 
 // Walks the present interfaces of the class. An interface whose detail record
-// cannot be allocated is always skipped. FALSE when the interface list cannot
-// be obtained (nothing was called then), TRUE otherwise.
+// cannot be allocated is always skipped; one whose size query tells no usable
+// size counts as unreadable. FALSE when the interface list cannot be obtained
+// (nothing was called then), TRUE otherwise.
 BOOL EnumInterfacePaths(const GUID& classGuid, UnreadableDetail unreadable, const InterfacePathCallback& onPath);

@@ -1,5 +1,20 @@
 #include "mfclite/File.h"
 
+#include "mfclite/TestSeam.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<mfc::FileWriteFunc> g_pfnWriteFile{nullptr};
+
+} // namespace
+
+mfc::FileWriteFunc mfc::SetFileWriteFunc(FileWriteFunc func)
+{
+    return g_pfnWriteFile.exchange(func);
+}
+
 CFile::~CFile()
 {
     Close();
@@ -59,7 +74,10 @@ BOOL CFile::Write(const void* lpBuf, UINT nCount)
 {
     if (m_hFile == INVALID_HANDLE_VALUE || (!lpBuf && nCount)) return FALSE;
     DWORD written = 0;
-    return ::WriteFile(m_hFile, lpBuf, nCount, &written, nullptr) && written == nCount;
+    const mfc::FileWriteFunc pfnWrite = g_pfnWriteFile.load();
+    const BOOL bWrote = pfnWrite ? pfnWrite(m_hFile, lpBuf, nCount, &written, nullptr)
+                                 : ::WriteFile(m_hFile, lpBuf, nCount, &written, nullptr);
+    return bWrote && written == nCount;
 }
 
 ULONGLONG CFile::GetLength() const

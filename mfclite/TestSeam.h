@@ -39,6 +39,12 @@ ModalAnswerer SetModalAnswerer(ModalAnswerer answerer);
 // modal Win32 UI. Thread-safe.
 INT_PTR AskModal(ModalQuestion& question);
 
+// Every CFile write passes through one function, so a test can make a write
+// fail as a full disk would; files themselves stay real. Installs func for all
+// threads and returns the one it replaces; null brings back WriteFile.
+using FileWriteFunc = BOOL(WINAPI*)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
+FileWriteFunc SetFileWriteFunc(FileWriteFunc func);
+
 // Test helper: while it lives it answers every question, recording each one.
 // Answers queued with Answer() are used first, in order; then defaultAnswer.
 // A file answer's path replaces the question's path. On destruction the

@@ -54,7 +54,8 @@ const std::vector<std::wstring>& DebugOutput();
 // Makes calls of a seam function fail: the nth call from now (1 = the next one)
 // and the (count - 1) calls after it. Names are the Win32 names ("OpenSCManagerW",
 // "CreateServiceW", "StartServiceW", "RegisterDeviceNotificationW",
-// "SetupDiGetClassDevsW", "SetupDiGetDeviceInterfaceDetailW", "CreateFileW", ...)
+// "SetupDiGetClassDevsW", "SetupDiGetDeviceInterfaceDetailW", "CreateFileW",
+// "HidD_GetAttributes", "HidD_GetPreparsedData", "HidP_GetCaps", ...)
 // or "Attach" for IOCTL_VENDOR_ATTACH_DEVICE, "DeviceIoControl" for any driver call.
 // "CreateFileW" counts only opens of simulated devices (the driver device, HID
 // interfaces); files are real. A failing call sets a plausible last error.
@@ -67,6 +68,7 @@ struct ServiceState {
     bool running = false;
     DWORD startType = SERVICE_DEMAND_START;
     DWORD serviceType = SERVICE_KERNEL_DRIVER;
+    DWORD errorControl = SERVICE_ERROR_NORMAL;  // as CreateServiceW was given it
     std::wstring binaryPath;
     std::wstring displayName;
 };

@@ -152,6 +152,8 @@ NTSTATUS WINAPI HidP_GetCaps(PHIDP_PREPARSED_DATA data, PHIDP_CAPS caps)
     HandleInfo* info = FindHandle(reinterpret_cast<HANDLE>(data));
     if (!info || info->kind != HandleKind::Preparsed || !caps)
         return HIDP_STATUS_INVALID_PREPARSED_DATA;
+    if (ShouldFail("HidP_GetCaps"))
+        return HIDP_STATUS_INVALID_PREPARSED_DATA;
     DeviceEntry* device = FindDevice(info->device);
     if (!device || info->hid < 0 || info->hid >= static_cast<int>(device->spec.hids.size()))
         return HIDP_STATUS_INVALID_PREPARSED_DATA;

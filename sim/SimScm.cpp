@@ -67,7 +67,7 @@ SC_HANDLE WINAPI OpenSCManagerW(LPCWSTR, LPCWSTR, DWORD)
 }
 
 SC_HANDLE WINAPI CreateServiceW(SC_HANDLE manager, LPCWSTR name, LPCWSTR displayName, DWORD, DWORD serviceType,
-                                DWORD startType, DWORD, LPCWSTR binaryPath, LPCWSTR, LPDWORD, LPCWSTR, LPCWSTR,
+                                DWORD startType, DWORD errorControl, LPCWSTR binaryPath, LPCWSTR, LPDWORD, LPCWSTR, LPCWSTR,
                                 LPCWSTR)
 {
     if (Refused("CreateServiceW", manager, HandleKind::ScManager))
@@ -85,6 +85,7 @@ SC_HANDLE WINAPI CreateServiceW(SC_HANDLE manager, LPCWSTR name, LPCWSTR display
     s.exists = true;
     s.serviceType = serviceType;
     s.startType = startType;
+    s.errorControl = errorControl;
     s.binaryPath = binaryPath;
     s.displayName = displayName ? displayName : name;
     W().scm.created++;
@@ -164,7 +165,7 @@ BOOL WINAPI QueryServiceConfigW(SC_HANDLE service, LPQUERY_SERVICE_CONFIGW confi
     memset(config, 0, bytes);
     config->dwServiceType = s.serviceType;
     config->dwStartType = s.startType;
-    config->dwErrorControl = SERVICE_ERROR_NORMAL;
+    config->dwErrorControl = s.errorControl;
     BYTE* cursor = reinterpret_cast<BYTE*>(config + 1);
     config->lpBinaryPathName = PutString(cursor, s.binaryPath);
     config->lpLoadOrderGroup = PutString(cursor, none);

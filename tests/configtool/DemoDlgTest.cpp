@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "configtool/MiscPage.h"
+#include "configtool/UsbCfgPage.h"
+#include "configtool/VolumeCfgIds.h"
+#include "device/EepromFormat.h"
 #include "device/DriverInterface.h"
 #include "device/TopologyMode.h"
 
@@ -152,6 +156,7 @@ TEST_F(DemoDlgTest, EveryFailedConnectSaysCannotFindTheDeviceAndStaysDisconnecte
         {"model in lower case", "1E5A", "0A10", L"qxa510", false, false, true},
         {"model of five characters", "1E5A", "0A10", L"QXA51", false, false, true},
         {"model of another chip", "1E5A", "0A10", L"QXA512", false, false, true},
+        {"model in full-width letters", "1E5A", "0A10", L"\xFF31\xFF38\xFF21\xFF15\xFF11\xFF10", false, false, true},
         {"model string unreadable", "1E5A", "0A10", L"QXA510", false, true, true},
     };
     for (const Case& c : cases) {
@@ -228,6 +233,73 @@ TEST_F(DemoDlgTest, UnpluggingDisconnectsSilentlyAndReplugDoesNotReconnect)
     EXPECT_TRUE(ConnectToDefaultDevice());
 }
 
+// A removal handled while the connect sequence waits in a message box comes
+// before the dialog counts as connected, so it is ignored.
+TEST_F(DemoDlgTest, RemovalInsideTheEepromEmptyBoxOfAConnectIsIgnored)
+{
+    const std::vector<BYTE> erased(EEPROM_IMAGE_SIZE, 0xFF);
+    const int id = AddDevice(kVid, kPid, L"QXA510", &erased);
+    OpenMainDialog();
+    std::vector<std::string> texts;
+    bool removalPosted = false;
+    mfc::ModalAnswerer script = mfc::SetModalAnswerer([&](mfc::ModalQuestion& q) -> INT_PTR {
+        texts.push_back(q.text);
+        // The box's own message loop runs what the unplug brings.
+        sim::Unplug(id);
+        MSG msg;
+        removalPosted = ::PeekMessageA(&msg, DialogWindow(), WM_DEVICE_REMOVAL, WM_DEVICE_REMOVAL, PM_NOREMOVE) != FALSE;
+        PumpMessages();
+        return IDOK;
+    });
+    SetText(IDC_EDIT_VID, "1E5A");
+    SetText(IDC_EDIT_PID, "0A10");
+    Click(IDC_CONNECT);
+    mfc::SetModalAnswerer(script);
+
+    EXPECT_EQ(std::vector<std::string>{"EEPROM Empty"}, texts);
+    EXPECT_TRUE(removalPosted);
+    ExpectConnectedControls(true);
+}
+
+TEST_F(DemoDlgTest, RemovalWhileDisconnectedDoesNothing)
+{
+    AddDevice();
+    OpenMainDialog();
+    ASSERT_TRUE(ConnectToDefaultDevice());
+    Click(IDC_CONNECT);  // Stop, answered OK
+    ASSERT_FALSE(Dialog().m_bConnected);
+    m_questions->Clear();
+    sim::ClearIoctlLog();
+
+    ::PostMessageA(DialogWindow(), WM_DEVICE_REMOVAL, 0, 0);
+    PumpMessages();
+
+    EXPECT_TRUE(sim::IoctlLog().empty());  // not even a detach
+    EXPECT_TRUE(Asked().empty());
+    ExpectConnectedControls(false);
+}
+
+// The device access attaches a device that arrives after a failed connect and
+// says so; the dialog waits for the user's Connect all the same.
+TEST_F(DemoDlgTest, DeviceArrivingAfterAFailedConnectWaitsForConnect)
+{
+    const int id = AddDevice();
+    sim::Unplug(id);
+    OpenMainDialog();
+    EXPECT_FALSE(ConnectToDefaultDevice());
+    EXPECT_EQ(std::vector<std::string>{kCannotFind}, Asked());
+    m_questions->Clear();
+
+    sim::Plug(id);
+    PumpMessages();
+    EXPECT_TRUE(DeviceAccessAttached());
+    EXPECT_TRUE(Asked().empty());
+    ExpectConnectedControls(false);
+
+    EXPECT_TRUE(ConnectToDefaultDevice());
+    ExpectConnectedControls(true);
+}
+
 TEST_F(DemoDlgTest, RefreshAsksThenReadsTheDeviceAgain)
 {
     const int id = AddDevice();
@@ -243,14 +315,20 @@ TEST_F(DemoDlgTest, RefreshAsksThenReadsTheDeviceAgain)
     EXPECT_TRUE(sim::IoctlLog().empty());
     ExpectConnectedControls(true);
 
-    // OK: the image comes from the device again.
-    const std::vector<BYTE> changed = sim::SampleImage(kVid, kPid, "CHANGED7");
+    // OK: the image comes from the device again, and every page shows it.
+    std::vector<BYTE> changed = sim::SampleImage(kVid, kPid, "CHANGED7");
+    sim::PutImageWord(changed, EEPROM_OPTIONS, EEPROM_DEFAULT_OPTIONS & ~OPT_BOOST_MODE1);  // "Mode 0"
+    sim::PutImageWord(changed, EEPROM_AUDIO_OPTIONS, AUDIO_STEREO_ADC);
     sim::SetEepromImage(id, changed);
+    SetText(Dialog().m_pageUsb.m_hWnd, IDC_USB_SERIAL, "TYPED");  // discarded by the refresh
     m_questions->Clear();
     Click(IDC_REFRESH);
     EXPECT_EQ(std::vector<std::string>{"All changes before save will be discarded !!!"}, Asked());
     ExpectConnectedControls(true);
     EXPECT_EQ(changed, ImageWords());
+    EXPECT_EQ("CHANGED7", Text(Dialog().m_pageUsb.m_hWnd, IDC_USB_SERIAL));
+    EXPECT_EQ("Mode 0", Text(Dialog().m_pageVolume.m_hWnd, IDC_VOL_BOOST_MODE));
+    EXPECT_EQ("Stereo ADC", Text(Dialog().m_pageMisc.m_hWnd, IDC_MISC_ADC_PROPERTY));
 }
 
 TEST_F(DemoDlgTest, RefreshThatCannotReconnectSaysSoAndStaysDisconnected)

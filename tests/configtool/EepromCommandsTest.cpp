@@ -31,6 +31,26 @@ std::vector<BYTE> PatternImage()
     return image;
 }
 
+// A write that stops half way, as on a full disk.
+BOOL WINAPI DiskFullWrite(HANDLE hFile, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped)
+{
+    ::WriteFile(hFile, data, size / 2, written, overlapped);
+    ::SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+}
+
+// While it lives every file write fails half way.
+class CDiskFull {
+public:
+    CDiskFull() : m_pfnPrevious(mfc::SetFileWriteFunc(DiskFullWrite)) {}
+    ~CDiskFull() { mfc::SetFileWriteFunc(m_pfnPrevious); }
+    CDiskFull(const CDiskFull&) = delete;
+    CDiskFull& operator=(const CDiskFull&) = delete;
+
+private:
+    mfc::FileWriteFunc m_pfnPrevious;
+};
+
 } // namespace
 
 class EepromCommandsTest : public ConfigToolTest {
@@ -221,8 +241,43 @@ TEST_F(EepromCommandsTest, EepromToFileReplacesTheChosenFileWithTheChipsBytes)
 
     EXPECT_EQ(std::vector<std::string>{kEepromToFileText}, Messages());
     EXPECT_EQ(PatternImage(), ReadFileBytes(path));
+    EXPECT_EQ(std::vector<std::string>{"chip.bin"}, m_folder.Files());
     // Closed again: nothing keeps the file from being removed.
     EXPECT_TRUE(::DeleteFileA(path.c_str()));
+}
+
+TEST_F(EepromCommandsTest, EepromToFileThatCannotWriteKeepsTheUsersFileAsItWas)
+{
+    struct Case {
+        const char* name;
+        bool existing;  // the chosen file is there before
+    } const cases[] = {
+        {"over an existing file", true},
+        {"for a new file", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        Connect();
+        const std::string path = Path("chip.bin");
+        ::DeleteFileA(path.c_str());  // the case before may have left it
+        const std::vector<BYTE> old(300, 0xAA);
+        if (c.existing) {
+            ASSERT_TRUE(WriteFileBytes(path, old));
+        }
+        m_questions->Answer(IDOK, path);
+        {
+            CDiskFull full;
+            Click(IDC_EEPROM_TO_FILE);
+        }
+
+        EXPECT_EQ(std::vector<std::string>{"Cannot write the file\n\n" + path}, Messages());
+        // Nothing but the user's file, untouched, and no file at all when there was none.
+        EXPECT_EQ(c.existing ? std::vector<std::string>{"chip.bin"} : std::vector<std::string>{}, m_folder.Files());
+        if (c.existing) {
+            EXPECT_EQ(old, ReadFileBytes(path));
+        }
+    }
 }
 
 TEST_F(EepromCommandsTest, EepromToFileThatCannotCreateTheFileSaysSo)

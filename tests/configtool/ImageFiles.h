@@ -23,13 +23,8 @@ public:
     }
     ~CTempFolder()
     {
-        WIN32_FIND_DATAA data;
-        HANDLE hFind = ::FindFirstFileA(Path("*").c_str(), &data);
-        if (hFind != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ::DeleteFileA(Path(data.cFileName).c_str());
-            } while (::FindNextFileA(hFind, &data));
-            ::FindClose(hFind);
+        for (const std::string& name : Files()) {
+            ::DeleteFileA(Path(name).c_str());
         }
         ::RemoveDirectoryA(m_strFolder.c_str());
     }
@@ -38,6 +33,20 @@ public:
 
     bool Created() const { return m_bCreated; }
     std::string Path(const std::string& name) const { return m_strFolder + name; }
+
+    // The names of the files in the folder, in the order the folder lists them.
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA data;
+        HANDLE hFind = ::FindFirstFileA(Path("*").c_str(), &data);
+        if (hFind == INVALID_HANDLE_VALUE) return names;
+        do {
+            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(data.cFileName);
+        } while (::FindNextFileA(hFind, &data));
+        ::FindClose(hFind);
+        return names;
+    }
 
 private:
     std::string m_strFolder;

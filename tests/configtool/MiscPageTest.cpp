@@ -272,14 +272,45 @@ TEST_F(MiscPageTest, EachLoadStartsTheEnablingAfresh)
     ExpectEnabledExcept({});
 }
 
-// A connect whose register reads fail leaves no topology: the page keeps its
-// text and enables everything.
+// A connect whose register reads fail leaves no topology: the page keeps the
+// text and the I2S visibility of the chip before, and enables everything.
 TEST_F(MiscPageTest, UnreadableRegistersLeaveTheTopologyTextAndEnableEverything)
 {
+    // Before any connect: no text.
     sim::FailRequests([](const sim::IoctlRecord& r, int eepromWord) { return eepromWord < 0 && r.wValue == 0x1A; });
     ConnectTo(ImageWith({}), 0x01, 0x01);
     EXPECT_EQ("", Text(MiscPage(), IDC_MISC_TOPOLOGY));
     ExpectEnabledExcept({});
+    ExpectI2sShown(true);
+
+    // After a speaker chip without I2S: its name stays, its I2S stays hidden.
+    StartOver();
+    const int id = AddDevice();
+    sim::Device(id).chip.reg1A = 0x01;
+    sim::Device(id).chip.reg20 = 0x01;
+    OpenMainDialog();
+    ASSERT_TRUE(ConnectToDefaultDevice());
+    ASSERT_EQ("Speaker", Text(MiscPage(), IDC_MISC_TOPOLOGY));
+    ASSERT_FALSE(IsEnabled(MiscPage(), IDC_MISC_MIC_HPF));
+    Click(IDC_CONNECT);  // Stop, answered OK
+    sim::FailRequests([](const sim::IoctlRecord& r, int eepromWord) { return eepromWord < 0 && r.wValue == 0x1A; });
+    ASSERT_TRUE(ConnectToDefaultDevice());
+    EXPECT_EQ("Speaker", Text(MiscPage(), IDC_MISC_TOPOLOGY));
+    ExpectEnabledExcept({});
+    ExpectI2sShown(false);
+}
+
+// A chip without I2S hides the box, but the bit goes back as it came.
+TEST_F(MiscPageTest, ChipWithoutI2sStoresTheI2sBitAsLoaded)
+{
+    for (WORD audio : {WORD(0x0002), WORD(0x0000)}) {
+        SCOPED_TRACE(testing::Message() << std::hex << "audio 0x" << audio);
+        StartOver();
+        ConnectTo(ImageWith({{EEPROM_AUDIO_OPTIONS, audio}}), 0x01, 0x01);
+        ASSERT_FALSE(IsShown(MiscPage(), IDC_MISC_I2S_OUT));
+        Page().SaveToImage();
+        EXPECT_EQ(audio, ImageWord(EEPROM_AUDIO_OPTIONS));
+    }
 }
 
 TEST_F(MiscPageTest, ResetAsksThenShowsTheDefaultsWithoutTouchingTheImage)

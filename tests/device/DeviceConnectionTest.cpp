@@ -257,20 +257,24 @@ TEST_F(ConnectionTest, LastMatchingInterfaceWins)
     EXPECT_EQ(AttachForm(second.usbPath), sim::AttachedPath());
 }
 
-TEST_F(ConnectionTest, UnreadableDetailEndsTheSearchButAnUnsizedOneIsSkipped)
+TEST_F(ConnectionTest, UnreadableDetailEndsTheSearch)
 {
     // The wanted device is enumerated second, after another one.
     sim::AddDevice(sim::AcceptedDevice(kVid, 0x0A11));
     const sim::DeviceSpec wanted = sim::AcceptedDevice(kVid, kPid);
     sim::AddDevice(wanted);
 
-    // Call 2 is the first interface's detail read: the enumeration ends there.
-    sim::FailCall("SetupDiGetDeviceInterfaceDetailW", 2);
-    EXPECT_EQ(CONNECT_NOT_FOUND, Connect());
-    EXPECT_EQ(0, sim::OpenDeviceInfoLists());
+    // Call 2 is the first interface's detail read, call 1 its size query, which
+    // then fails without telling a size: either way the enumeration ends there.
+    for (int nth : {2, 1}) {
+        SCOPED_TRACE(nth);
+        sim::FailCall("SetupDiGetDeviceInterfaceDetailW", nth);
+        EXPECT_EQ(CONNECT_NOT_FOUND, Connect());
+        EXPECT_EQ(0, g_szDevicePath[0]);
+        EXPECT_EQ(0, sim::OpenDeviceInfoLists());
+    }
 
-    // Call 1 is the first interface's size query: without a size it is passed over.
-    sim::FailCall("SetupDiGetDeviceInterfaceDetailW", 1);
+    // Without a fault the second interface is found.
     EXPECT_EQ(CONNECT_OK, Connect());
     EXPECT_EQ(AttachForm(wanted.usbPath), sim::AttachedPath());
 }
@@ -316,6 +320,23 @@ TEST_F(ConnectionTest, RepeatedConnectsLeaveNothingOpen)
     EXPECT_EQ(0, sim::OpenDeviceInfoLists());
     EXPECT_EQ(0, sim::LivePreparsedData());
     EXPECT_EQ(1u, sim::Registrations().size());
+}
+
+TEST_F(ConnectionTest, ConnectingAgainForgetsTheChipType)
+{
+    const int id = sim::AddDevice(sim::AcceptedDevice(kVid, kPid));
+    ASSERT_EQ(CONNECT_OK, Connect());
+    ASSERT_EQ(CHIP_QXA510, g_nChipType);
+
+    // Its HID interface no longer opens, so nothing identifies the chip again:
+    // the type of the attachment that ended does not carry over.
+    sim::Device(id).hids[0].openable = false;
+    sim::ClearIoctlLog();
+    EXPECT_EQ(CONNECT_PROBE_FAILED, Connect());
+    EXPECT_EQ(CHIP_NONE, g_nChipType);
+    const auto requests = sim::VendorRequests();
+    ASSERT_EQ(1u, requests.size());
+    EXPECT_EQ(2, requests[0].bRequest);  // the probe of a chip of no known type
 }
 
 TEST_F(ConnectionTest, ConnectingAgainTellsOnlyOfAChange)

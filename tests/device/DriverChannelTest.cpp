@@ -78,6 +78,7 @@ TEST_F(DriverChannelTest, InstallsStartsAndOpensSharedWhenTheDeviceIsMissing)
     EXPECT_TRUE(s.running);
     EXPECT_EQ(DWORD(SERVICE_DEMAND_START), s.startType);
     EXPECT_EQ(DWORD(SERVICE_KERNEL_DRIVER), s.serviceType);
+    EXPECT_EQ(DWORD(SERVICE_ERROR_NORMAL), s.errorControl);
     EXPECT_EQ(L"C:\\Tools\\QXVC.sys", s.binaryPath);
     EXPECT_EQ(L"QX_VENDER_CMD", s.displayName);
     EXPECT_STREQ(L"C:\\Tools\\QXVC.sys", g_szDriverPath);
@@ -295,6 +296,21 @@ TEST_F(DriverChannelTest, CloseDriverInUseChangesNothingAndAsksAgainNextTime)
     sim::Driver().inUse = false;
     EXPECT_TRUE(CloseDriver());
     EXPECT_EQ(3, InUseQueries());
+    EXPECT_EQ(INVALID_HANDLE_VALUE, g_hDriver);
+    EXPECT_FALSE(g_bDriverOpen);
+    EXPECT_FALSE(sim::Service().exists);
+    ExpectNoLeakedHandles(0);
+}
+
+TEST_F(DriverChannelTest, CloseDriverWhoseInUseQueryFailsClosesAndRemovesAll)
+{
+    ASSERT_TRUE(OpenDriver());
+    // The driver would say it is in use, but its answer never comes: the byte stays zero.
+    sim::Driver().inUse = true;
+    sim::FailCall("DeviceIoControl");
+
+    EXPECT_TRUE(CloseDriver());
+    EXPECT_EQ(1, InUseQueries());
     EXPECT_EQ(INVALID_HANDLE_VALUE, g_hDriver);
     EXPECT_FALSE(g_bDriverOpen);
     EXPECT_FALSE(sim::Service().exists);

@@ -66,6 +66,10 @@ TEST(AcceptedModels, ModelNameIsTheFirstSixCharactersOfTheString)
         {L"QXA", 130, ModelNameForm::OemFirstSixBytes, "QXA"},
         {L"", 10, ModelNameForm::AnsiFirstSixChars, ""},
         {full, 4, ModelNameForm::AnsiFirstSixChars, "RW40"},
+        // Full-width letters and digits have no 8-bit form of their own: the
+        // name must not come out as the plain "QXA510" a best-fit mapping makes.
+        {L"\xFF31\xFF38\xFF21\xFF15\xFF11\xFF10", 10, ModelNameForm::AnsiFirstSixChars, ""},
+        {L"QXA\xFF15\x31\x30", 10, ModelNameForm::AnsiFirstSixChars, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.name, MakeModelName(c.model, c.maxChars, c.form));
@@ -131,6 +135,54 @@ TEST_F(HidControlTest, FirstInterfaceWithBothReportsWinsAndOthersAreClosed)
     EXPECT_EQ(nullptr, hid.m_hDeviceEvent);
     EXPECT_EQ(nullptr, hid.m_hReadEvent);
     EXPECT_FALSE(hid.GetIndexedString(50, name, sizeof(name)));
+}
+
+TEST_F(HidControlTest, InterfaceThatCannotBeReadIsPassedOverLeavingNothingBehind)
+{
+    // Two interfaces of the device: each fault strikes the first one only, so
+    // the second is the one taken (known by its input report length).
+    const struct {
+        const char* name;
+        const char* failingCall;  // null: the first interface has no input report
+    } cases[] = {
+        {"detail size", "SetupDiGetDeviceInterfaceDetailW"},
+        {"attributes", "HidD_GetAttributes"},
+        {"preparsed data", "HidD_GetPreparsedData"},
+        {"capabilities", "HidP_GetCaps"},
+        {"no input report", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Install();
+        sim::DeviceSpec spec = sim::AcceptedDevice(kVid, kPid);
+        sim::HidSpec second = spec.hids[0];
+        second.path = L"\\\\?\\hid#vid_1e5a&pid_0a10&mi_04#7&cccc&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+        second.inputReportLength = 33;
+        spec.hids.push_back(second);
+        if (!c.failingCall) spec.hids[0].inputReportLength = 0;
+        sim::AddDevice(spec);
+        if (c.failingCall) sim::FailCall(c.failingCall);
+
+        CHidControl hid(HidEventTime::Seconds64);
+        ASSERT_TRUE(hid.Open(kVid, kPid));
+        EXPECT_EQ(33, hid.m_Caps.InputReportByteLength);
+        EXPECT_EQ(2, sim::OpenHandleCount());  // the second interface's device and read handles
+        EXPECT_EQ(0, sim::LivePreparsedData());
+        EXPECT_EQ(0, sim::OpenDeviceInfoLists());
+        hid.Close();
+
+        // The same fault on a device with that one interface only: nothing opens, nothing stays.
+        sim::Install();
+        spec.hids.pop_back();
+        sim::AddDevice(spec);
+        if (c.failingCall) sim::FailCall(c.failingCall);
+        CHidControl alone(HidEventTime::Seconds64);
+        EXPECT_FALSE(alone.Open(kVid, kPid));
+        EXPECT_EQ(nullptr, alone.m_hDevice);
+        EXPECT_EQ(0, sim::OpenHandleCount());
+        EXPECT_EQ(0, sim::LivePreparsedData());
+        alone.Close();
+    }
 }
 
 TEST_F(HidControlTest, NoMatchLeavesNothingOpenButTheDeviceEvent)
@@ -313,8 +365,9 @@ TEST_F(ChipIdentifyTest, ClosedInterfaceReadsNothingForASecond)
 TEST_F(ChipIdentifyTest, WithoutAnOpenInterfaceDetectLeavesTheType)
 {
     sim::AddDevice(sim::AcceptedDevice(kVid, kPid));
+    g_nChipType = CHIP_QXA561;  // whatever an earlier identification left
     EXPECT_FALSE(DetectChipType(kVid, kPid));
-    EXPECT_EQ(CHIP_NONE, g_nChipType);
+    EXPECT_EQ(CHIP_QXA561, g_nChipType);
     EXPECT_EQ(0, sim::SleepCalls());
     BYTE name[CHIP_NAME_BYTES] = {};
     EXPECT_EQ(HID_NOT_OPEN, GetChipName(name, sizeof(name)));

@@ -88,6 +88,14 @@ TEST_F(VendorRequestTest, RequestIsRefusedWithoutHandleAttachmentOrRoom)
     EXPECT_EQ(16, sim::VendorRequests()[0].wLength);
 }
 
+TEST_F(VendorRequestTest, LengthWithoutABufferSendsNothing)
+{
+    AttachDevice(CHIP_QXA510);
+    EXPECT_FALSE(VendorRequest(TRUE, 0x20, nullptr, 1));
+    EXPECT_FALSE(VendorRequest(FALSE, 0x1A, nullptr, 16));
+    EXPECT_TRUE(sim::IoctlLog().empty());
+}
+
 TEST_F(VendorRequestTest, FailedReadLeavesTheCallersBuffer)
 {
     AttachDevice(CHIP_QXA510);
@@ -229,6 +237,39 @@ TEST_F(VendorRequestTest, FailedWordsDoNotEndTheTransfer)
                 const Bytes expected = failed ? Bytes{before[2 * i], before[2 * i + 1]} : Bytes{BYTE(w), BYTE(w)};
                 EXPECT_EQ(expected, Bytes(data + 2 * i, data + 2 * i + 2)) << "word " << w;
             }
+        }
+    }
+}
+
+// The read command's own flag is never looked at: the answer request follows
+// it anyway, and the transfer's result is the last answer's.
+TEST_F(VendorRequestTest, FailedReadCommandStillAsksForTheAnswer)
+{
+    for (int failingWord : {21, 22}) {
+        SCOPED_TRACE(testing::Message() << "read command of word " << failingWord << " fails");
+        sim::Install();
+        ResetDeviceAccessState();
+        const int id = AttachDevice(CHIP_QXA510);
+        for (int w = 20; w < 23; ++w)
+            sim::Device(id).chip.eeprom[w] = WORD(0x0101 * w);
+        sim::FailRequests([failingWord](const sim::IoctlRecord& r, int word) {
+            return r.bRequest == 8 && word == failingWord;
+        });
+        BYTE data[6] = {};
+
+        EXPECT_TRUE(AccessEeprom(FALSE, 20, data, 3));
+        const auto requests = sim::VendorRequests();
+        ASSERT_EQ(6u, requests.size());
+        for (size_t i = 0; i < requests.size(); ++i) {
+            const bool command = i % 2 == 0;
+            ExpectBlock(requests[i], command ? 8 : 0, command ? VENDOR_DIR_HOST_TO_DEVICE : VENDOR_DIR_DEVICE_TO_HOST, 9,
+                        3);
+            EXPECT_EQ(!(command && 20 + int(i / 2) == failingWord), requests[i].succeeded) << "request " << i;
+        }
+        // The words whose command went through arrive as they are.
+        EXPECT_EQ(Bytes({20, 20}), Bytes(data, data + 2));
+        if (failingWord == 22) {
+            EXPECT_EQ(Bytes({21, 21}), Bytes(data + 2, data + 4));
         }
     }
 }

@@ -74,6 +74,29 @@ TEST_F(FileTest, CreateForWritingTruncatesAndSharesWithNoOne)
     EXPECT_FALSE(CanOpen(path, GENERIC_READ));
 }
 
+BOOL WINAPI RefusedWrite(HANDLE, LPCVOID, DWORD, LPDWORD written, LPOVERLAPPED)
+{
+    *written = 0;
+    ::SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+}
+
+TEST_F(FileTest, WritesGoThroughTheWriteFunctionATestSets)
+{
+    std::string path = Path("full.bin");
+    CFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
+    const BYTE image[4] = {1, 2, 3, 4};
+
+    EXPECT_EQ(nullptr, mfc::SetFileWriteFunc(RefusedWrite));
+    EXPECT_FALSE(file.Write(image, sizeof(image)));
+    EXPECT_EQ(RefusedWrite, mfc::SetFileWriteFunc(nullptr));
+    EXPECT_EQ(0u, file.GetLength());
+
+    EXPECT_TRUE(file.Write(image, sizeof(image)));
+    EXPECT_EQ(4u, file.GetLength());
+}
+
 TEST_F(FileTest, CreateMakesAMissingFile)
 {
     std::string path = Path("new.bin");

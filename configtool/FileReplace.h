@@ -1,0 +1,16 @@
+// Writing a whole file so that a failed write never costs the user the file
+// that was there before.
+#pragma once
+
+#include <windows.h>
+
+enum class FileReplaceResult {
+    Written,       // the file at the path holds exactly the bytes
+    CannotCreate,  // no temporary file could be made beside it, or it could not take the path's place
+    CannotWrite,   // the bytes could not all be written
+};
+
+// Writes the bytes into a temporary file in the folder of path and, only once
+// every byte is written, puts that file in path's place. On any failure the
+// file at path stays as it was and the temporary file is removed again.
+FileReplaceResult WriteFileReplacing(const char* path, const void* data, UINT size);
