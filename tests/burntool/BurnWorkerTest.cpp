@@ -43,57 +43,15 @@ std::vector<BYTE> WithSerial(std::vector<BYTE> image, const std::string& serial)
     return image;
 }
 
-// A file that delivers fewer bytes than its length says (a network share that
-// drops, a disk that fails) cannot be made on these machines, so the test
-// program's own import of ReadFile is redirected while one lives: the next
-// read of a whole image gets one byte less.
-class ShortImageRead {
-public:
-    ShortImageRead() { Redirect(Real(), reinterpret_cast<void*>(&ShortReadFile)); }
-    ~ShortImageRead() { Redirect(reinterpret_cast<void*>(&ShortReadFile), Real()); }
-    ShortImageRead(const ShortImageRead&) = delete;
-    ShortImageRead& operator=(const ShortImageRead&) = delete;
+// The next read of a whole image gets one byte less, as from a share that
+// drops: the file delivers less than its length says.
+std::atomic<int> g_nShortReads{0};
 
-    static std::atomic<int>& Shortened()
-    {
-        static std::atomic<int> s_nShortened{0};
-        return s_nShortened;
-    }
-
-private:
-    static void* Real()
-    {
-        return reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "ReadFile"));
-    }
-
-    static BOOL WINAPI ShortReadFile(HANDLE hFile, LPVOID buffer, DWORD nToRead, LPDWORD pnRead, LPOVERLAPPED pOverlapped)
-    {
-        int nExpected = 0;
-        if (nToRead == EEPROM_IMAGE_SIZE && Shortened().compare_exchange_strong(nExpected, 1)) --nToRead;
-        const auto real = reinterpret_cast<decltype(&::ReadFile)>(Real());
-        return real(hFile, buffer, nToRead, pnRead, pOverlapped);
-    }
-
-    // Rewrites every entry of the program's import table that holds from.
-    static void Redirect(void* from, void* to)
-    {
-        BYTE* base = reinterpret_cast<BYTE*>(::GetModuleHandleA(nullptr));
-        const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-        const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-        for (auto* module = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-             module->Name != 0; ++module) {
-            for (auto* entry = reinterpret_cast<IMAGE_THUNK_DATA*>(base + module->FirstThunk); entry->u1.Function != 0;
-                 ++entry) {
-                if (reinterpret_cast<void*>(entry->u1.Function) != from) continue;
-                DWORD oldProtect = 0;
-                ::VirtualProtect(&entry->u1.Function, sizeof(entry->u1.Function), PAGE_READWRITE, &oldProtect);
-                entry->u1.Function = reinterpret_cast<ULONG_PTR>(to);
-                ::VirtualProtect(&entry->u1.Function, sizeof(entry->u1.Function), oldProtect, &oldProtect);
-            }
-        }
-    }
-};
+BOOL WINAPI ShortImageRead(HANDLE hFile, LPVOID buffer, DWORD size, LPDWORD read, LPOVERLAPPED overlapped)
+{
+    if (size == EEPROM_IMAGE_SIZE && g_nShortReads++ == 0) --size;
+    return ::ReadFile(hFile, buffer, size, read, overlapped);
+}
 
 // EEPROM words the driver was asked to write, in order.
 std::vector<int> WrittenWords()
@@ -290,13 +248,11 @@ TEST_F(BurnWorkerTest, ImageFileProblemsAreReportedAndNothingIsWritten)
         sim::ClearIoctlLog();
 
         RecordBurningWhileAsked();
-        {
-            std::unique_ptr<ShortImageRead> shortRead;
-            if (c.readShort) shortRead = std::make_unique<ShortImageRead>();
-            ShortImageRead::Shortened() = 0;
-            Burn();
-            EXPECT_EQ(c.readShort ? 1 : 0, ShortImageRead::Shortened());
-        }
+        g_nShortReads = 0;
+        if (c.readShort) mfc::SetFileReadFunc(ShortImageRead);
+        Burn();
+        mfc::SetFileReadFunc(nullptr);
+        EXPECT_EQ(c.readShort ? 1 : 0, g_nShortReads.load());
         if (hHolder != INVALID_HANDLE_VALUE) ::CloseHandle(hHolder);
 
         ASSERT_EQ(1u, m_questions->Count());

@@ -7,68 +7,14 @@
 
 #include <commctrl.h>
 
-#include <map>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "burntool/resource.h"
+#include "tests/configtool/DialogTemplateReader.h"
 
 namespace {
-
-// The fixed head of a DLGTEMPLATEEX and what follows it up to the font, and
-// the style of each item as the template gives it (a control may change its
-// own style when it is created).
-struct TemplateHead {
-    DWORD style = 0;
-    short cx = 0, cy = 0;
-    std::wstring caption;
-    WORD pointSize = 0;
-    std::wstring typeface;
-    std::map<int, DWORD> itemStyles;
-};
-
-const WORD* SkipSzOrOrd(const WORD* p)
-{
-    if (*p == 0xFFFF) return p + 2;
-    while (*p++) {
-    }
-    return p;
-}
-
-bool ReadTemplateHead(UINT nID, TemplateHead& head)
-{
-    HRSRC hRes = ::FindResourceA(nullptr, MAKEINTRESOURCEA(nID), reinterpret_cast<LPCSTR>(RT_DIALOG));
-    if (!hRes) return false;
-    const BYTE* p = static_cast<const BYTE*>(::LockResource(::LoadResource(nullptr, hRes)));
-    if (!p || reinterpret_cast<const WORD*>(p)[1] != 0xFFFF) return false;  // not the extended form
-    head.style = *reinterpret_cast<const DWORD*>(p + 12);
-    head.cx = *reinterpret_cast<const short*>(p + 22);
-    head.cy = *reinterpret_cast<const short*>(p + 24);
-    const WORD* w = reinterpret_cast<const WORD*>(p + 26);
-    w = SkipSzOrOrd(w);  // menu
-    w = SkipSzOrOrd(w);  // window class
-    head.caption = reinterpret_cast<const wchar_t*>(w);
-    w += head.caption.size() + 1;
-    head.pointSize = w[0];
-    head.typeface = reinterpret_cast<const wchar_t*>(w + 3);  // after weight, italic and charset
-    w += 3 + head.typeface.size() + 1;
-
-    const auto alignToDword = [p](const WORD* at) {
-        const size_t offset = (reinterpret_cast<const BYTE*>(at) - p + 3) & ~size_t{3};
-        return reinterpret_cast<const WORD*>(p + offset);
-    };
-    const WORD nItems = *reinterpret_cast<const WORD*>(p + 16);
-    for (WORD i = 0; i < nItems; ++i) {
-        // help id, extended style, style, x, y, cx, cy, id, class, title, extra data
-        const BYTE* item = reinterpret_cast<const BYTE*>(alignToDword(w));
-        const DWORD style = *reinterpret_cast<const DWORD*>(item + 8);
-        const int id = *reinterpret_cast<const int*>(item + 20);
-        head.itemStyles[id] = style;
-        w = SkipSzOrOrd(SkipSzOrOrd(reinterpret_cast<const WORD*>(item + 24)));
-        w = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(w + 1) + *w);
-    }
-    return true;
-}
 
 INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
 {
@@ -128,14 +74,14 @@ TEST(QxBurnResources, DialogTemplates)
 
     for (const Template& t : kTemplates) {
         SCOPED_TRACE(t.nID);
-        TemplateHead head;
-        ASSERT_TRUE(ReadTemplateHead(t.nID, head));
-        EXPECT_EQ(t.style, head.style);
-        EXPECT_EQ(t.cx, head.cx);
-        EXPECT_EQ(t.cy, head.cy);
-        EXPECT_EQ(t.caption, head.caption);
-        EXPECT_EQ(9, head.pointSize);
-        EXPECT_EQ(L"MS Shell Dlg", head.typeface);
+        CTemplateInfo info;
+        ASSERT_TRUE(ReadDialogTemplate(t.nID, info));
+        EXPECT_EQ(t.style, info.style);
+        EXPECT_EQ(t.cx, info.rect.cx);
+        EXPECT_EQ(t.cy, info.rect.cy);
+        EXPECT_EQ(t.caption, info.caption);
+        EXPECT_EQ(9, info.pointSize);
+        EXPECT_EQ(L"MS Shell Dlg", info.typeface);
 
         // Created as a plain dialog: the controls as the template makes them.
         HWND hDlg = ::CreateDialogParamW(nullptr, MAKEINTRESOURCEW(t.nID), nullptr, &PlainDialogProc, 0);
@@ -149,7 +95,11 @@ TEST(QxBurnResources, DialogTemplates)
             EXPECT_STRCASEEQ(c.className, className);
             const DWORD style = static_cast<DWORD>(::GetWindowLongW(hCtl, GWL_STYLE));
             EXPECT_EQ(c.kind, style & c.kindMask);
-            EXPECT_EQ(c.required, head.itemStyles[c.nID] & c.required);
+            // A control may change its own style when it is created.
+            const auto item = std::find_if(info.items.begin(), info.items.end(),
+                                           [&c](const CTemplateItem& i) { return i.nID == c.nID; });
+            ASSERT_NE(info.items.end(), item);
+            EXPECT_EQ(c.required, item->style & c.required);
             wchar_t caption[128] = {};
             ::GetWindowTextW(hCtl, caption, 128);
             EXPECT_EQ(std::wstring(c.caption), caption);
