@@ -208,15 +208,17 @@ void CBurnSettings::RepairIniFromBackup()
         CopyFileA(m_szIniBackupPath, m_szIniPath, FALSE);
 }
 
-void CBurnSettings::AdvanceSerialNumber()
+BOOL CBurnSettings::AdvanceSerialNumber()
 {
     if (!HasIniPaths())
-        return;
+        return TRUE;
 
     m_nRollingCode = ReadInt("RollingCode");
     ReadText("SN_StartNum", m_szSnStartNum);
     CString strNumber = AdvanceNumberText(m_szSnStartNum, m_nRollingCode);
     WritePrivateProfileStringA(kSection, "SN_StartNum", strNumber, m_szIniPath);
+    // The text, not the number, is what the next serial number is made of.
+    const BOOL bUsedUp = m_nRollingCode != 0 && strNumber == m_szSnStartNum;
 
     // Counts from the value of the last load; the file is not read again for it.
     if (m_nUpdateCount < INT_MAX)
@@ -224,6 +226,7 @@ void CBurnSettings::AdvanceSerialNumber()
     CString strCount;
     strCount.Format("%d", m_nUpdateCount);
     WritePrivateProfileStringA(kSection, "UpdateCount", strCount, m_szIniPath);
+    return !bUsedUp;
 }
 
 CString CBurnSettings::PadWithZeros(CString text, int count)

@@ -31,8 +31,10 @@ public:
     // copies the backup file over the INI file.
     void RepairIniFromBackup();
     // Steps SN_StartNum by RollingCode within its width and counts the burn in
-    // UpdateCount, both written to the INI file.
-    void AdvanceSerialNumber();
+    // UpdateCount, both written to the INI file. FALSE when RollingCode asks
+    // for a step but SN_StartNum stays as it was: the range is used up and the
+    // next device would get the same serial number.
+    BOOL AdvanceSerialNumber();
 
     // text with count zeros in front; a count of 0 or less gives text unchanged.
     static CString PadWithZeros(CString text, int count);

@@ -56,7 +56,14 @@ void CQxBurnDlg::OnBnClickedBurn()
     DWORD dwThreadId = 0;
     m_hBurnThread = ::CreateThread(nullptr, 0, &CQxBurnDlg::BurnThreadProc, this, 0, &dwThreadId);
     // Without a thread nothing was burned; the device stays ready.
-    if (!m_hBurnThread) m_bBurning = FALSE;
+    if (!m_hBurnThread) {
+        m_bBurning = FALSE;
+        return;
+    }
+    // This is the burn a pending automatic start was for: one burn per ready
+    // device, and a timer still pending now can only be for a device that
+    // becomes ready later.
+    KillTimer(IDT_AUTOBURN);
 }
 
 void CQxBurnDlg::OnTimer(UINT_PTR nIDEvent)
@@ -67,7 +74,12 @@ void CQxBurnDlg::OnTimer(UINT_PTR nIDEvent)
         // A timer set for a device that has gone may come due while the next
         // one is refused (a check's message box lets timers through): only a
         // device that passed its serial-number checks is burned unasked.
-        if (m_Settings.m_nAutoBurn != 0 && m_bConnected && m_bBurnable) OnBnClickedBurn();
+        if (m_Settings.m_nAutoBurn != 0 && m_bConnected && m_bBurnable) {
+            // The device came while an earlier worker, its burn over, still
+            // shows its message: ask again later rather than lose the burn.
+            if (!m_bBurning && IsWorkerAlive()) StartAutoBurnTimer();
+            else OnBnClickedBurn();
+        }
         sys::Sleep(kAutoBurnPauseMs);
     }
     CDialog::OnTimer(nIDEvent);
@@ -152,8 +164,10 @@ void CQxBurnDlg::BurnDevice()
     }
     m_ctrlProgress.SetPos(BURN_VERIFIED);
 
-    m_bBurning = FALSE;
+    // Recorded before the burning state ends: from then on a removal may be
+    // handled, and it must find the verified burn to advance the serial number.
     m_bSucceeded = TRUE;
+    m_bBurning = FALSE;
     // The same device may be burned again, with the same serial number,
     // until it is unplugged.
     ::EnableWindow(hBurnButton, TRUE);

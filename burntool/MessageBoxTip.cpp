@@ -6,6 +6,12 @@ namespace {
 // wherever the operator has left it.
 constexpr int kTipDropPixels = 200;
 
+// The button's caption as the template holds it. The dialog is created through
+// the 8-bit calls, which pass the template's texts through the code page for
+// 8-bit programs; on a system whose code page lacks these characters (every
+// Western one) the button would read "??".
+constexpr wchar_t kOkCaption[] = L"\u78BA\u5B9A";
+
 } // namespace
 
 IMPLEMENT_DYNAMIC(CMessageBoxTip, CDialog)
@@ -29,6 +35,7 @@ void CMessageBoxTip::DoDataExchange(CDataExchange*)
 // Placed once, when created; later shows leave it where it is.
 BOOL CMessageBoxTip::OnInitDialog()
 {
+    ::SetDlgItemTextW(m_hWnd, IDOK, kOkCaption);
     CenterWindow();
     CRect rect;
     GetWindowRect(&rect);

@@ -87,9 +87,14 @@ void CQxBurnDlg::StartAutoBurnTimer()
     if (m_Settings.m_nAutoBurn != 0 && m_bConnected && m_bBurnable) SetTimer(IDT_AUTOBURN, AUTOBURN_DELAY_MS, nullptr);
 }
 
+BOOL CQxBurnDlg::IsWorkerAlive() const
+{
+    return m_hBurnThread && ::WaitForSingleObject(m_hBurnThread, 0) == WAIT_TIMEOUT;
+}
+
 BOOL CQxBurnDlg::IsBurnRunning() const
 {
-    return m_bBurning || (m_hBurnThread && ::WaitForSingleObject(m_hBurnThread, 0) == WAIT_TIMEOUT);
+    return m_bBurning || IsWorkerAlive();
 }
 
 // The worker uses this object, its window and the driver until its last

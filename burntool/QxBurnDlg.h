@@ -112,4 +112,7 @@ private:
     void StartAutoBurnTimer();
     // A worker is running or has not yet ended.
     BOOL IsBurnRunning() const;
+    // The last worker's thread has not ended (it may still show its message
+    // after its burning state is over).
+    BOOL IsWorkerAlive() const;
 };

@@ -26,6 +26,9 @@ constexpr char kSerialEmpty[] =
     "The SerialNumber string cannot be empty. \r\n\r\n Please check ini setting-[SN_Title + SN_StartNum].";
 constexpr char kSerialTooLong[] =
     "The SerialNumber must be less than 13 characters. \r\n\r\n Please check ini setting-[SN_Title + SN_StartNum].";
+constexpr char kSerialUsedUp[] =
+    "The SerialNumber range is used up: the next device would get the same serial number. \r\n\r\n Please check "
+    "ini setting-[SN_StartNum].";
 
 // A freshly plugged chip may not answer at once.
 constexpr int kModelCheckTries = 3;
@@ -66,11 +69,14 @@ void CQxBurnDlg::OnDeviceChange()
         DetachDevice();
         m_bConnected = FALSE;
         // Once per device, however often it was burned while plugged in.
+        BOOL bUsedUp = FALSE;
         if (m_bSucceeded) {
-            m_Settings.AdvanceSerialNumber();
+            bUsedUp = !m_Settings.AdvanceSerialNumber();
             m_bSucceeded = FALSE;
         }
         UpdateDeviceState();
+        // Told at once, or the next device would take the same serial number unnoticed.
+        if (bUsedUp) MessageBox(kSerialUsedUp, nullptr, MB_OK);
     }
 }
 
@@ -79,7 +85,14 @@ void CQxBurnDlg::OnDeviceChange()
 void CQxBurnDlg::OnBurnFinished(WPARAM wParam)
 {
     m_bFinished = TRUE;
-    ReadDeviceStrings();
+    if (m_bConnected) {
+        ReadDeviceStrings();
+    } else {
+        // The device went once the worker had done with it, and the worker
+        // may since have enabled Burn and shown the tip: show the missing
+        // device again, and read nothing from it.
+        UpdateDeviceState();
+    }
     UpdateData(static_cast<BOOL>(wParam));
     InvalidateRect(nullptr, FALSE);
 }

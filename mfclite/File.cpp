@@ -7,12 +7,18 @@
 namespace {
 
 std::atomic<mfc::FileWriteFunc> g_pfnWriteFile{nullptr};
+std::atomic<mfc::FileReadFunc> g_pfnReadFile{nullptr};
 
 } // namespace
 
 mfc::FileWriteFunc mfc::SetFileWriteFunc(FileWriteFunc func)
 {
     return g_pfnWriteFile.exchange(func);
+}
+
+mfc::FileReadFunc mfc::SetFileReadFunc(FileReadFunc func)
+{
+    return g_pfnReadFile.exchange(func);
 }
 
 CFile::~CFile()
@@ -66,8 +72,10 @@ UINT CFile::Read(void* lpBuf, UINT nCount)
 {
     if (m_hFile == INVALID_HANDLE_VALUE || !lpBuf) return 0;
     DWORD got = 0;
-    if (!::ReadFile(m_hFile, lpBuf, nCount, &got, nullptr)) return 0;
-    return got;
+    const mfc::FileReadFunc pfnRead = g_pfnReadFile.load();
+    const BOOL bRead = pfnRead ? pfnRead(m_hFile, lpBuf, nCount, &got, nullptr)
+                               : ::ReadFile(m_hFile, lpBuf, nCount, &got, nullptr);
+    return bRead ? got : 0;
 }
 
 BOOL CFile::Write(const void* lpBuf, UINT nCount)

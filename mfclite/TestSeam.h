@@ -45,6 +45,11 @@ INT_PTR AskModal(ModalQuestion& question);
 using FileWriteFunc = BOOL(WINAPI*)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
 FileWriteFunc SetFileWriteFunc(FileWriteFunc func);
 
+// Likewise every CFile read, so a test can make a file deliver less than its
+// length says, as a share that drops would; null brings back ReadFile.
+using FileReadFunc = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
+FileReadFunc SetFileReadFunc(FileReadFunc func);
+
 // Test helper: while it lives it answers every question, recording each one.
 // Answers queued with Answer() are used first, in order; then defaultAnswer.
 // A file answer's path replaces the question's path. On destruction the

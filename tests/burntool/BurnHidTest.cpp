@@ -159,6 +159,31 @@ TEST_F(BurnHidTest, RepeatedChecksLeaveNoOtherInterfaceOpen)
     EXPECT_EQ(0, sim::OpenDeviceInfoLists());
 }
 
+// The events the burn tool's own HID control creates when it opens, named with
+// the time of the open as "%d" of a signed 32-bit number of seconds.
+TEST_F(BurnHidTest, OpenCreatesEventsNamedWithTheTimeAsA32BitNumber)
+{
+    AddDeviceWithStrings();
+    const __int64 before = _time64(NULL);
+    ASSERT_EQ(1, OpenHid(kVid, kPid, NULL));
+    const __int64 after = _time64(NULL);
+
+    for (const char* prefix : {"QX_HID_DEVICE_EVENT", "QX_HID_READ_EVENT"}) {
+        int nFound = 0;
+        for (__int64 t = before; t <= after; ++t) {
+            char name[64];
+            snprintf(name, sizeof(name), "%s %d", prefix, static_cast<int>(static_cast<__int32>(t)));
+            HANDLE hEvent = OpenEventA(SYNCHRONIZE, FALSE, name);
+            if (hEvent) {
+                ++nFound;
+                CloseHandle(hEvent);
+            }
+        }
+        EXPECT_EQ(1, nFound) << prefix;
+    }
+    EXPECT_EQ(BURN_HID_DONE, CloseHid());
+}
+
 // Both event names carry the time as a signed 32-bit number of seconds, so
 // from January 2038 on they show it negative.
 TEST(BurnHidEventNames, CarryTheTimeAsASigned32BitNumber)

@@ -211,22 +211,25 @@ TEST_F(BurnSettingsTest, LongTextValuesAreCutTo259Characters)
 
 TEST_F(BurnSettingsTest, AdvanceStepsTheNumberWithinItsWidthAndCountsTheBurn)
 {
+    // usedUp: RollingCode asks for a step, yet the next device would get the
+    // same serial number.
     struct Case {
         const char* startNum;  // nullptr: no SN_StartNum key
         const char* rollingCode;
         const char* expected;
+        bool usedUp;
     } const kCases[] = {
-        {"0099", "1", "0100"},
-        {"9999", "1", "9999"},  // 10000 would need a fifth digit: the next device gets the same number
-        {"7", "5", "7"},
-        {"A5", "1", "01"},  // no leading digits read as 0; the width stays
-        {nullptr, "1", "0"},
-        {"0042", "0", "0042"},
-        {"999999999", "1", "999999999"},
-        {"5", "2147483647", "5"},
-        {"09999999999", "1", "10000000000"},  // ten and more digits advance exactly
-        {"4294967295", "1", "4294967296"},
-        {"99999999999999999999", "1", "99999999999999999999"},  // beyond 64 bits: kept as written
+        {"0099", "1", "0100", false},
+        {"9999", "1", "9999", true},  // 10000 would need a fifth digit
+        {"7", "5", "7", true},
+        {"A5", "1", "01", false},  // no leading digits read as 0; the width stays
+        {nullptr, "1", "0", false},  // no new number, but a new text
+        {"0042", "0", "0042", false},  // the same number for every device, as asked
+        {"999999999", "1", "999999999", true},
+        {"5", "2147483647", "5", true},
+        {"09999999999", "1", "10000000000", false},  // ten and more digits advance exactly
+        {"4294967295", "1", "4294967296", false},
+        {"99999999999999999999", "1", "99999999999999999999", true},  // beyond 64 bits: kept as written
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.startNum ? c.startNum : "(missing)");
@@ -239,7 +242,7 @@ TEST_F(BurnSettingsTest, AdvanceStepsTheNumberWithinItsWidthAndCountsTheBurn)
         settings.LoadIniSettings();
         CString strSerialBefore = settings.m_strNewSerial;
 
-        settings.AdvanceSerialNumber();
+        EXPECT_EQ(!c.usedUp, settings.AdvanceSerialNumber() != FALSE);
         EXPECT_EQ(c.expected, Value("QxBurn.ini", "SN_StartNum"));
         EXPECT_EQ("42", Value("QxBurn.ini", "UpdateCount"));
         EXPECT_EQ(42, settings.m_nUpdateCount);
@@ -302,6 +305,23 @@ TEST_F(BurnSettingsTest, DamagedIniIsRestoredFromTheBackup)
     EXPECT_STREQ("UPDATE_MAIN", szSections);
     EXPECT_STREQ("", szSections + std::strlen(szSections) + 1);  // only one section left
     EXPECT_EQ(std::string::npos, ReadTextFile("QxBurn.ini").find("Foo"));
+}
+
+// Keys are matched exactly: a name in other letter cases is not one of ours,
+// although the private-profile functions would read it as one.
+TEST_F(BurnSettingsTest, RepairCopiesOnlyKeysSpelledExactly)
+{
+    WriteTextFile("IniBackup.ini", "[UPDATE_MAIN]\r\nVendorId=1E5A\r\n");
+    WriteIni("checksn=1\r\nSN_TITLE=AB\r\nAutoBurn=1\r\n");
+
+    m_Settings.LoadIniSettings();
+
+    EXPECT_EQ(0, m_Settings.m_nCheckSN);
+    EXPECT_STREQ("", m_Settings.m_szSnTitle);
+    EXPECT_EQ(1, m_Settings.m_nAutoBurn);
+    const std::string backup = ReadTextFile("IniBackup.ini");
+    EXPECT_EQ(std::string::npos, backup.find("checksn")) << backup;
+    EXPECT_EQ(std::string::npos, backup.find("SN_TITLE")) << backup;
 }
 
 // Neither file holds a vendor ID: two repairs, then the values of the last load stay.

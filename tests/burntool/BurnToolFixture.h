@@ -215,6 +215,46 @@ protected:
         return colour;
     }
 
+    // How far to the right a static control's drawing reaches, in pixels from
+    // its left edge: what the operator reads ends there. The control draws
+    // itself into a bitmap; the column at its far right is background.
+    int DrawnTextRight(int nID) const
+    {
+        const HWND hCtl = ::GetDlgItem(DialogWindow(), nID);
+        RECT rc;
+        ::GetClientRect(hCtl, &rc);
+        HDC hdcWindow = ::GetDC(hCtl);
+        HDC hdc = ::CreateCompatibleDC(hdcWindow);
+        HBITMAP hBitmap = ::CreateCompatibleBitmap(hdcWindow, rc.right, rc.bottom);
+        HGDIOBJ hOld = ::SelectObject(hdc, hBitmap);
+        ::SendMessageA(hCtl, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(hdc), PRF_CLIENT | PRF_ERASEBKGND);
+        int right = 0;
+        for (int y = 0; y < rc.bottom; ++y) {
+            const COLORREF background = ::GetPixel(hdc, rc.right - 1, y);
+            for (int x = rc.right - 1; x > right; --x) {
+                if (::GetPixel(hdc, x, y) != background) right = x + 1;
+            }
+        }
+        ::SelectObject(hdc, hOld);
+        ::DeleteObject(hBitmap);
+        ::DeleteDC(hdc);
+        ::ReleaseDC(hCtl, hdcWindow);
+        return right;
+    }
+
+    // The width of text in a control's font, every character drawn as it stands.
+    int TextWidth(int nID, const std::string& text) const
+    {
+        const HWND hCtl = ::GetDlgItem(DialogWindow(), nID);
+        HDC hdc = ::GetDC(hCtl);
+        HGDIOBJ hOld = ::SelectObject(hdc, reinterpret_cast<HGDIOBJ>(::SendMessageA(hCtl, WM_GETFONT, 0, 0)));
+        SIZE size = {};
+        ::GetTextExtentPoint32A(hdc, text.c_str(), static_cast<int>(text.size()), &size);
+        ::SelectObject(hdc, hOld);
+        ::ReleaseDC(hCtl, hdc);
+        return size.cx;
+    }
+
     // ---------------------------------------------------------------- questions
 
     // The message-box texts asked since the last Clear(), in order.

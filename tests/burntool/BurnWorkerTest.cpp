@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -40,6 +41,16 @@ std::vector<BYTE> WithSerial(std::vector<BYTE> image, const std::string& serial)
         image[0] |= 0x02;
     }
     return image;
+}
+
+// The next read of a whole image gets one byte less, as from a share that
+// drops: the file delivers less than its length says.
+std::atomic<int> g_nShortReads{0};
+
+BOOL WINAPI ShortImageRead(HANDLE hFile, LPVOID buffer, DWORD size, LPDWORD read, LPOVERLAPPED overlapped)
+{
+    if (size == EEPROM_IMAGE_SIZE && g_nShortReads++ == 0) --size;
+    return ::ReadFile(hFile, buffer, size, read, overlapped);
 }
 
 // EEPROM words the driver was asked to write, in order.
@@ -203,15 +214,17 @@ TEST_F(BurnWorkerTest, ImageFileProblemsAreReportedAndNothingIsWritten)
         const char* burnFileName;
         int size;  // bytes written to image.bin; -1: none
         bool heldOpen;
+        bool readShort;  // the file delivers one byte less than its length
         std::string message;
     };
     const Case cases[] = {
-        {"missing file", "missing.bin", -1, false, kFileInvalid},
-        {"empty BurnfileName", "", -1, false, kFileInvalid},
-        {"held open by another program", kImageName, EEPROM_IMAGE_SIZE, true, kFileInvalid},
-        {"101 bytes", kImageName, EEPROM_IMAGE_SIZE - 1, false, kFileSizeWrong},
-        {"103 bytes", kImageName, EEPROM_IMAGE_SIZE + 1, false, kFileSizeWrong},
-        {"empty file", kImageName, 0, false, kFileSizeWrong},
+        {"missing file", "missing.bin", -1, false, false, kFileInvalid},
+        {"empty BurnfileName", "", -1, false, false, kFileInvalid},
+        {"held open by another program", kImageName, EEPROM_IMAGE_SIZE, true, false, kFileInvalid},
+        {"101 bytes", kImageName, EEPROM_IMAGE_SIZE - 1, false, false, kFileSizeWrong},
+        {"103 bytes", kImageName, EEPROM_IMAGE_SIZE + 1, false, false, kFileSizeWrong},
+        {"empty file", kImageName, 0, false, false, kFileSizeWrong},
+        {"short read", kImageName, EEPROM_IMAGE_SIZE, false, true, kFileInvalid},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,7 +248,11 @@ TEST_F(BurnWorkerTest, ImageFileProblemsAreReportedAndNothingIsWritten)
         sim::ClearIoctlLog();
 
         RecordBurningWhileAsked();
+        g_nShortReads = 0;
+        if (c.readShort) mfc::SetFileReadFunc(ShortImageRead);
         Burn();
+        mfc::SetFileReadFunc(nullptr);
+        EXPECT_EQ(c.readShort ? 1 : 0, g_nShortReads.load());
         if (hHolder != INVALID_HANDLE_VALUE) ::CloseHandle(hHolder);
 
         ASSERT_EQ(1u, m_questions->Count());
@@ -337,6 +354,48 @@ TEST_F(BurnWorkerTest, SerialNumberAdvancesOnceAfterVerifiedBurnsOfOneDevice)
     EXPECT_TRUE(Asked().empty());
 }
 
+// The device is unplugged as the burn ends: the removal is handled after the
+// worker's last EEPROM request, once its burning state is over, and before its
+// final message. The verified burn still advances the serial number, and the
+// final message leaves the dialog showing a missing device.
+TEST_F(BurnWorkerTest, DeviceGoneAsTheBurnEndsAdvancesAndShowsNoDevice)
+{
+    const int id = AddDevice();
+    OpenDialog();
+    Dialog().m_pTip->ShowWindow(SW_HIDE);
+
+    // Serve the worker's sends one at a time until it waits in one with its
+    // burning state over: it has used the driver for the last time.
+    ClickWithoutPumping(IDC_BURN);
+    HANDLE hWorker = Dialog().m_hBurnThread;
+    ASSERT_NE(nullptr, hWorker);
+    for (;;) {
+        ASSERT_EQ(WAIT_OBJECT_0 + 1, ::MsgWaitForMultipleObjects(1, &hWorker, FALSE, 10000, QS_SENDMESSAGE));
+        if (!Dialog().m_bBurning) break;
+        MSG msg;
+        ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    EXPECT_EQ(4, Dialog().m_ctrlProgress.GetPos());
+    UnplugDevice(id);
+    EXPECT_EQ("0000002", Ini("SN_StartNum"));
+    EXPECT_EQ("1", Ini("UpdateCount"));
+    EXPECT_FALSE(Dialog().m_bSucceeded);
+
+    sim::ClearIoctlLog();
+    ASSERT_TRUE(WaitForWorker());
+    EXPECT_TRUE(Asked().empty());
+    EXPECT_FALSE(Dialog().m_bConnected);
+    EXPECT_EQ("Device not found", Text(IDC_STATUS));
+    for (int nID : {IDC_MANUFACTURER, IDC_PRODUCT, IDC_DEVICE_SERIAL, IDC_NEW_SERIAL}) EXPECT_EQ("", Text(nID)) << nID;
+    EXPECT_FALSE(Enabled(IDC_BURN));
+    EXPECT_FALSE(Enabled(IDC_PROGRESS));
+    EXPECT_EQ(0, Dialog().m_ctrlProgress.GetPos());
+    EXPECT_FALSE(::IsWindowVisible(TipWindow()));
+    // Nothing is read from the device that has gone.
+    EXPECT_TRUE(sim::IoctlLog().empty());
+    EXPECT_EQ("1", Text(IDC_UPDATE_COUNT));
+}
+
 // ---------------------------------------------------------------- starting
 
 TEST_F(BurnWorkerTest, AutoBurnStartsByItselfOnceAndPausesTheDialog)
@@ -344,11 +403,17 @@ TEST_F(BurnWorkerTest, AutoBurnStartsByItselfOnceAndPausesTheDialog)
     SetIni("AutoBurn", "1");
     const int id = AddDevice();
     OpenDialog();
+    const auto ready = std::chrono::steady_clock::now();
     ASSERT_TRUE(Dialog().m_bConnected);
     const int nSleeps = sim::SleepCalls();
     const double slept = sim::SleptSeconds();
 
-    // The real timer: no click.
+    // The real timer, 500 ms after the device was found ready: no click.
+    ASSERT_TRUE(PumpUntil([this] { return Dialog().m_hBurnThread != nullptr; }));
+    const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - ready);
+    // Timers may come due a few milliseconds early, and late on a busy machine.
+    EXPECT_GE(delay.count(), 450);
+    EXPECT_LT(delay.count(), 900);
     ASSERT_TRUE(WaitForWorker());
     ExpectBurnEnded(true, 4);
     EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(id));
@@ -356,6 +421,24 @@ TEST_F(BurnWorkerTest, AutoBurnStartsByItselfOnceAndPausesTheDialog)
     EXPECT_DOUBLE_EQ(slept + 0.2, sim::SleptSeconds());
     // One-shot.
     EXPECT_FALSE(::KillTimer(DialogWindow(), IDT_AUTOBURN));
+}
+
+// A burn started by hand is the one the pending timer was for: the device is
+// burned once, and a failed burn is not tried again by itself.
+TEST_F(BurnWorkerTest, BurnClickedBeforeTheTimerTakesItsPlace)
+{
+    SetIni("AutoBurn", "1");
+    AddDevice();
+    OpenDialog();
+    sim::FailEepromWrite(EEPROM_AUDIO_OPTIONS);
+
+    Click(IDC_BURN);
+    ASSERT_TRUE(WaitForWorker());
+    const DWORD dwWorker = ::GetThreadId(Dialog().m_hBurnThread);
+    PumpUntil([] { return false; }, 1500);
+    EXPECT_EQ(dwWorker, ::GetThreadId(Dialog().m_hBurnThread));
+    EXPECT_EQ(std::vector<std::string>{"Fail to write EEPROM"}, Asked());
+    ExpectBurnEnded(false, 1);
 }
 
 // The timer may come due for a device that has gone since it was set, even
@@ -389,6 +472,54 @@ TEST_F(BurnWorkerTest, TimerBurnsOnlyAReadyDeviceWithAutoBurn)
         // The pause comes all the same.
         EXPECT_DOUBLE_EQ(slept + 0.2, sim::SleptSeconds());
     }
+}
+
+// The device is re-plugged while the failed burn's message is still on screen:
+// the new device passes its checks and its timer comes due while that worker
+// has not ended. It is burned, once, as soon as that worker has ended.
+TEST_F(BurnWorkerTest, AutoBurnWaitsForAnEarlierWorkerStillShowingItsMessage)
+{
+    SetIni("AutoBurn", "1");
+    const int id = AddDevice();
+    std::atomic<bool> bFailWrites{true};
+    sim::FailRequests([&bFailWrites](const sim::IoctlRecord& r, int word) {
+        return bFailWrites && r.bDirection == VENDOR_DIR_HOST_TO_DEVICE && word == EEPROM_AUDIO_OPTIONS;
+    });
+    std::atomic<bool> bTimerRefused{false};
+    WhileNextAsked([&] {
+        // On the worker thread, while "Fail to write EEPROM" is on screen.
+        bFailWrites = false;
+        UnplugDevice(id);
+        sim::SetEepromImage(id, DeviceImage());
+        PlugDevice(id);
+        // The new device's timer comes due while this worker has not ended;
+        // the dialog pauses after every AutoBurn timer.
+        const int nSleeps = sim::SleepCalls();
+        const DWORD start = ::GetTickCount();
+        while (sim::SleepCalls() == nSleeps && ::GetTickCount() - start < 5000) ::Sleep(10);
+        bTimerRefused = sim::SleepCalls() != nSleeps;
+    });
+    OpenDialog();
+
+    HANDLE hFirst = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (hFirst = Dialog().m_hBurnThread) != nullptr; }));
+    const DWORD dwFirst = ::GetThreadId(hFirst);
+    ASSERT_TRUE(WaitForWorker());
+    EXPECT_TRUE(bTimerRefused);
+    EXPECT_EQ(std::vector<std::string>{"Fail to write EEPROM"}, Asked());
+    sim::ClearIoctlLog();
+
+    // The timer came back: a second worker burns the re-plugged device.
+    ASSERT_TRUE(PumpUntil([&] { return ::GetThreadId(Dialog().m_hBurnThread) != dwFirst; }));
+    ASSERT_TRUE(WaitForWorker());
+    ExpectBurnEnded(true, 4);
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(id));
+    // Once: no further worker follows.
+    const DWORD dwSecond = ::GetThreadId(Dialog().m_hBurnThread);
+    PumpUntil([] { return false; }, 1500);
+    EXPECT_EQ(dwSecond, ::GetThreadId(Dialog().m_hBurnThread));
+    EXPECT_EQ(static_cast<size_t>(EEPROM_WORD_COUNT), WrittenWords().size());
+    EXPECT_EQ(std::vector<std::string>{"Fail to write EEPROM"}, Asked());
 }
 
 // A second click or timer right after a start, before the worker has even

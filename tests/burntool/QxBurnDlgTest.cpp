@@ -5,6 +5,7 @@
 
 #include "device/DriverInterface.h"
 #include "device/EepromFormat.h"
+#include "device/EepromTransfer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -221,6 +222,25 @@ TEST_F(QxBurnDlgTest, RefusedModelIsDetachedReportedAndCheckedAgainOnEveryChange
     }
 }
 
+// The error of a try that read a wrong model stays when the later tries read
+// no model at all.
+TEST_F(QxBurnDlgTest, ModelErrorOfAnEarlierTryIsKeptWhenLaterTriesReadNothing)
+{
+    AddDevice(L"ABCDEFGH");
+    // The first try's search and attach take two attaches; every later one is refused.
+    sim::FailCall("Attach", 3, 100);
+    OpenDialog();
+
+    EXPECT_EQ(std::vector<std::string>{WrongModel("ABCDEF")}, Asked());
+    EXPECT_EQ(3, sim::SleepCalls());
+    EXPECT_FALSE(Dialog().m_bConnected);
+    // Only the first try found the device and read its model.
+    const auto& log = sim::IoctlLog();
+    EXPECT_EQ(2, std::count_if(log.begin(), log.end(), [](const sim::IoctlRecord& r) {
+                  return r.code == IOCTL_VENDOR_ATTACH_DEVICE && r.succeeded;
+              }));
+}
+
 // ---------------------------------------------------------------- serial-number checks
 
 TEST_F(QxBurnDlgTest, SerialNumberChecksRefuseWithOneMessageAtMost)
@@ -319,6 +339,34 @@ TEST_F(QxBurnDlgTest, ArrivingDeviceIsCheckedWithSettingsReadAfresh)
     EXPECT_TRUE(Asked().empty());
 }
 
+// A device change while the device stays connected (another device came or
+// went) leaves everything as it is: no reload, no check, no message.
+TEST_F(QxBurnDlgTest, ChangeWhileTheDeviceStaysConnectedDoesNothing)
+{
+    const int id = AddDevice();
+    OpenDialog();
+    ASSERT_TRUE(Dialog().m_bConnected);
+    SetIni("SN_StartNum", "0000042");
+    sim::SetEepromImage(id, ImageWithStrings(0x670F, "Maker Two", "Product Two", "OTHER"));
+    const int nSleeps = sim::SleepCalls();
+    sim::ClearIoctlLog();
+
+    const int other = AddDevice(L"QXA510", DeviceImage(), kVid, 0x0B21);
+    sim::Unplug(other);
+    PlugDevice(other);
+
+    EXPECT_TRUE(Asked().empty());
+    EXPECT_TRUE(Dialog().m_bConnected);
+    EXPECT_EQ(nSleeps, sim::SleepCalls());  // no model check
+    EXPECT_FALSE(g_bHidOpen);
+    EXPECT_EQ("QX0000001", Text(IDC_NEW_SERIAL));
+    EXPECT_EQ("Talvex Electronics Inc.", Text(IDC_MANUFACTURER));
+    EXPECT_EQ(kDeviceSerial, Text(IDC_DEVICE_SERIAL));
+    EXPECT_TRUE(Enabled(IDC_BURN));
+    // Nothing was read from the EEPROM.
+    for (const sim::IoctlRecord& r : sim::VendorRequests()) EXPECT_NE(EEPROM_WORD_REGISTER, r.wValue);
+}
+
 TEST_F(QxBurnDlgTest, ChangesDuringACheckAreDropped)
 {
     int id = 0;
@@ -392,6 +440,41 @@ TEST_F(QxBurnDlgTest, SerialNumberAdvancesOnceWhenAVerifiedDeviceLeaves)
     EXPECT_EQ("1", Ini("UpdateCount"));
 }
 
+// A used-up serial-number range is said at once, when the device leaves; a
+// RollingCode of 0 gives every device the same number on purpose.
+TEST_F(QxBurnDlgTest, UsedUpSerialNumberRangeIsReportedWhenTheDeviceLeaves)
+{
+    const std::string kUsedUp = "The SerialNumber range is used up: the next device would get the same serial "
+                                "number. \r\n\r\n Please check ini setting-[SN_StartNum].";
+    struct Case {
+        const char* startNum;
+        const char* rollingCode;
+        bool reported;
+    };
+    const Case cases[] = {{"9999", "1", true}, {"0099", "1", false}, {"9999", "0", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.startNum) + " + " + c.rollingCode);
+        StartOver();
+        SetIni("SN_StartNum", c.startNum);
+        SetIni("RollingCode", c.rollingCode);
+        const int id = AddDevice();
+        OpenDialog();
+
+        Dialog().m_bSucceeded = TRUE;
+        UnplugDevice(id);
+        EXPECT_EQ("1", Ini("UpdateCount"));
+        EXPECT_EQ("Device not found", Text(IDC_STATUS));
+        const std::vector<mfc::ModalQuestion> questions = m_questions->Questions();
+        ASSERT_EQ(c.reported ? 1u : 0u, questions.size());
+        if (c.reported) {
+            EXPECT_EQ(kUsedUp, questions[0].text);
+            EXPECT_EQ(DialogWindow(), questions[0].owner);
+            EXPECT_EQ(static_cast<UINT>(MB_OK), questions[0].type);
+            EXPECT_EQ(c.startNum, Ini("SN_StartNum"));
+        }
+    }
+}
+
 // ---------------------------------------------------------------- end of a burn, device strings
 
 TEST_F(QxBurnDlgTest, BurnFinishedShowsTheStringsReadBack)
@@ -452,6 +535,37 @@ TEST_F(QxBurnDlgTest, FieldsAreDecodedByTheirFirstByteAlone)
     EXPECT_EQ("New Maker", Text(IDC_MANUFACTURER));
     EXPECT_EQ("USB Audio Device", Text(IDC_PRODUCT));
     EXPECT_EQ("SN2", Text(IDC_DEVICE_SERIAL));
+}
+
+// Device strings and INI text are shown as stored: an "&" is a character of
+// the text, not a mnemonic prefix that would vanish from what the operator reads.
+TEST_F(QxBurnDlgTest, AmpersandsInDeviceAndIniTextAreShownAsStored)
+{
+    SetIni("SN_Title", "Q&X");
+    AddDevice(L"QXA510", ImageWithStrings(0x670F, "AT&T Audio", "R&D Mic", "S&N1"));
+    OpenDialog();
+    ASSERT_TRUE(Dialog().m_bConnected);
+
+    const struct {
+        int nID;
+        const char* text;
+    } shown[] = {
+        {IDC_MANUFACTURER, "AT&T Audio"},
+        {IDC_PRODUCT, "R&D Mic"},
+        {IDC_DEVICE_SERIAL, "S&N1"},
+        {IDC_NEW_SERIAL, "Q&X0000001"},
+    };
+    for (const auto& s : shown) {
+        SCOPED_TRACE(s.text);
+        EXPECT_EQ(s.text, Text(s.nID));
+        // Drawn whole: the drawing reaches past where the text without its
+        // "&" would end, and no further than the whole text.
+        std::string withoutPrefix = s.text;
+        withoutPrefix.erase(withoutPrefix.find('&'), 1);
+        const int drawnRight = DrawnTextRight(s.nID);
+        EXPECT_GT(drawnRight, TextWidth(s.nID, withoutPrefix));
+        EXPECT_LE(drawnRight, TextWidth(s.nID, s.text) + 1);
+    }
 }
 
 // ---------------------------------------------------------------- colours
@@ -521,6 +635,22 @@ TEST_F(QxBurnDlgTest, TipIsPlacedOnceBelowTheCentreAndOnlyHidden)
         EXPECT_TRUE(::IsWindow(hTip));
         EXPECT_FALSE(::IsWindowVisible(hTip));
     }
+}
+
+// The dialogs are created through the 8-bit calls; the button's caption must
+// not pass through a code page for 8-bit programs that lacks its characters.
+TEST_F(QxBurnDlgTest, TipButtonReadsItsCaptionWhateverTheCodePage)
+{
+    const std::wstring caption = L"\u78BA\u5B9A";
+    BOOL bLost = FALSE;
+    char narrow[16] = {};
+    ::WideCharToMultiByte(CP_ACP, 0, caption.c_str(), -1, narrow, sizeof(narrow), nullptr, &bLost);
+    EXPECT_TRUE(bLost) << "code page " << ::GetACP() << " holds the caption; this test shows nothing";
+
+    OpenDialog();
+    wchar_t shown[16] = {};
+    ::GetWindowTextW(::GetDlgItem(TipWindow(), IDOK), shown, 16);
+    EXPECT_EQ(caption, shown);
 }
 
 TEST_F(QxBurnDlgTest, TipHidesWhenTheDeviceGoes)

@@ -7,48 +7,14 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "burntool/resource.h"
+#include "tests/configtool/DialogTemplateReader.h"
 
 namespace {
-
-// The fixed head of a DLGTEMPLATEEX and what follows it up to the font.
-struct TemplateHead {
-    DWORD style = 0;
-    short cx = 0, cy = 0;
-    std::wstring caption;
-    WORD pointSize = 0;
-    std::wstring typeface;
-};
-
-const WORD* SkipSzOrOrd(const WORD* p)
-{
-    if (*p == 0xFFFF) return p + 2;
-    while (*p++) {
-    }
-    return p;
-}
-
-bool ReadTemplateHead(UINT nID, TemplateHead& head)
-{
-    HRSRC hRes = ::FindResourceA(nullptr, MAKEINTRESOURCEA(nID), reinterpret_cast<LPCSTR>(RT_DIALOG));
-    if (!hRes) return false;
-    const BYTE* p = static_cast<const BYTE*>(::LockResource(::LoadResource(nullptr, hRes)));
-    if (!p || reinterpret_cast<const WORD*>(p)[1] != 0xFFFF) return false;  // not the extended form
-    head.style = *reinterpret_cast<const DWORD*>(p + 12);
-    head.cx = *reinterpret_cast<const short*>(p + 22);
-    head.cy = *reinterpret_cast<const short*>(p + 24);
-    const WORD* w = reinterpret_cast<const WORD*>(p + 26);
-    w = SkipSzOrOrd(w);  // menu
-    w = SkipSzOrOrd(w);  // window class
-    head.caption = reinterpret_cast<const wchar_t*>(w);
-    w += head.caption.size() + 1;
-    head.pointSize = w[0];
-    head.typeface = reinterpret_cast<const wchar_t*>(w + 3);  // after weight, italic and charset
-    return true;
-}
 
 INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
 {
@@ -60,7 +26,12 @@ struct Control {
     const char* className;
     DWORD kindMask, kind;  // (style & kindMask) == kind
     const wchar_t* caption;
+    DWORD required = 0;    // style bits the template must give it as well
 };
+
+// The value texts show device strings and INI text as they stand: an "&" in
+// them is a character, not a mnemonic prefix.
+constexpr DWORD kValueText = SS_NOPREFIX;
 
 struct Template {
     UINT nID;
@@ -74,14 +45,14 @@ const Template kTemplates[] = {
     {IDD_QXBURN_DIALOG, 0x90C800C8u, 313, 126, L"QX7XX Burn Tool",
      {
          {IDC_BURN, "Button", BS_TYPEMASK, BS_PUSHBUTTON, L"Burn"},
-         {IDC_PROGRESS, "msctls_progress32", 0, 0, L""},
-         {IDC_VID, "Static", SS_TYPEMASK, SS_LEFT, L"VID"},
-         {IDC_PID, "Static", SS_TYPEMASK, SS_LEFT, L"PID"},
-         {IDC_STATUS, "Static", SS_TYPEMASK, SS_LEFT, L"VID"},
-         {IDC_MANUFACTURER, "Static", SS_TYPEMASK, SS_LEFT, L"VID"},
-         {IDC_PRODUCT, "Static", SS_TYPEMASK, SS_LEFT, L"VID"},
-         {IDC_DEVICE_SERIAL, "Static", SS_TYPEMASK, SS_LEFT, L"VID"},
-         {IDC_NEW_SERIAL, "Static", SS_TYPEMASK, SS_LEFT, L"VID"},
+         {IDC_PROGRESS, "msctls_progress32", 0, 0, L"", WS_BORDER},
+         {IDC_VID, "Static", SS_TYPEMASK, SS_LEFT, L"VID", kValueText},
+         {IDC_PID, "Static", SS_TYPEMASK, SS_LEFT, L"PID", kValueText},
+         {IDC_STATUS, "Static", SS_TYPEMASK, SS_LEFT, L"VID", kValueText},
+         {IDC_MANUFACTURER, "Static", SS_TYPEMASK, SS_LEFT, L"VID", kValueText},
+         {IDC_PRODUCT, "Static", SS_TYPEMASK, SS_LEFT, L"VID", kValueText},
+         {IDC_DEVICE_SERIAL, "Static", SS_TYPEMASK, SS_LEFT, L"VID", kValueText},
+         {IDC_NEW_SERIAL, "Static", SS_TYPEMASK, SS_LEFT, L"VID", kValueText},
          {IDC_UPDATE_COUNT, "Static", SS_TYPEMASK, SS_CENTER, L"Count"},
      }},
     // Not visible by itself; brought to the foreground when shown.
@@ -103,14 +74,14 @@ TEST(QxBurnResources, DialogTemplates)
 
     for (const Template& t : kTemplates) {
         SCOPED_TRACE(t.nID);
-        TemplateHead head;
-        ASSERT_TRUE(ReadTemplateHead(t.nID, head));
-        EXPECT_EQ(t.style, head.style);
-        EXPECT_EQ(t.cx, head.cx);
-        EXPECT_EQ(t.cy, head.cy);
-        EXPECT_EQ(t.caption, head.caption);
-        EXPECT_EQ(9, head.pointSize);
-        EXPECT_EQ(L"MS Shell Dlg", head.typeface);
+        CTemplateInfo info;
+        ASSERT_TRUE(ReadDialogTemplate(t.nID, info));
+        EXPECT_EQ(t.style, info.style);
+        EXPECT_EQ(t.cx, info.rect.cx);
+        EXPECT_EQ(t.cy, info.rect.cy);
+        EXPECT_EQ(t.caption, info.caption);
+        EXPECT_EQ(9, info.pointSize);
+        EXPECT_EQ(L"MS Shell Dlg", info.typeface);
 
         // Created as a plain dialog: the controls as the template makes them.
         HWND hDlg = ::CreateDialogParamW(nullptr, MAKEINTRESOURCEW(t.nID), nullptr, &PlainDialogProc, 0);
@@ -122,7 +93,13 @@ TEST(QxBurnResources, DialogTemplates)
             char className[64] = {};
             ::GetClassNameA(hCtl, className, sizeof(className));
             EXPECT_STRCASEEQ(c.className, className);
-            EXPECT_EQ(c.kind, static_cast<DWORD>(::GetWindowLongW(hCtl, GWL_STYLE)) & c.kindMask);
+            const DWORD style = static_cast<DWORD>(::GetWindowLongW(hCtl, GWL_STYLE));
+            EXPECT_EQ(c.kind, style & c.kindMask);
+            // A control may change its own style when it is created.
+            const auto item = std::find_if(info.items.begin(), info.items.end(),
+                                           [&c](const CTemplateItem& i) { return i.nID == c.nID; });
+            ASSERT_NE(info.items.end(), item);
+            EXPECT_EQ(c.required, item->style & c.required);
             wchar_t caption[128] = {};
             ::GetWindowTextW(hCtl, caption, 128);
             EXPECT_EQ(std::wstring(c.caption), caption);
