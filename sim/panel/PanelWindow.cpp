@@ -129,7 +129,7 @@ bool CPanelWindow::Create(HWND hTool)
         ::ReleaseDC(nullptr, hdc);
     }
 
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     RECT frame = {0, 0, ::MulDiv(kClientWidth, m_baseX, 4), ::MulDiv(kClientHeight, m_baseY, 8)};
     ::AdjustWindowRectEx(&frame, style, FALSE, 0);
     m_hWnd = ::CreateWindowExW(0, kClassName, kCaption, style, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -264,6 +264,11 @@ LRESULT CPanelWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         OnCommand(LOWORD(wParam), HIWORD(wParam));
         return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        // Labels, check boxes and the group box on the window's face, as in a dialog.
+        ::SetBkColor(reinterpret_cast<HDC>(wParam), ::GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
     case WM_ACTIVATE:
         // Like a dialog: the focus goes back where it was when the window is activated again.
         if (LOWORD(wParam) == WA_INACTIVE) {

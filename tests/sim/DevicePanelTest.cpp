@@ -100,6 +100,39 @@ TEST_F(DevicePanelTest, StaysUsableWhileTheToolSitsInItsHandlerOfAChange)
         EXPECT_EQ(expected[i], m_pTool->Changes()[i].event) << i;
 }
 
+// The focus of the window's thread, wherever this thread's is.
+HWND PanelFocus(HWND hPanel)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(hPanel, nullptr), &info);
+    return info.hwndFocus;
+}
+
+void PressKey(HWND hPanel, WPARAM key)
+{
+    HWND hFocus = PanelFocus(hPanel);
+    ::PostMessageW(hFocus ? hFocus : hPanel, WM_KEYDOWN, key, 1);
+    ::PostMessageW(hFocus ? hFocus : hPanel, WM_KEYUP, key, 0xC0000001);
+}
+
+TEST_F(DevicePanelTest, WorksFromTheKeyboard)
+{
+    HWND hPanel = ShowTool();
+    ASSERT_NE(nullptr, hPanel);
+    // Activated, it puts the focus on the list; Tab goes on to Unplug, and Enter presses it.
+    ::SetForegroundWindow(hPanel);
+    ASSERT_TRUE(CNotifyWindow::PumpUntil([&] { return PanelFocus(hPanel) == ::GetDlgItem(hPanel, IDC_SIM_DEVICES); }));
+    PressKey(hPanel, VK_TAB);
+    ASSERT_TRUE(CNotifyWindow::PumpUntil([&] { return PanelFocus(hPanel) == ::GetDlgItem(hPanel, IDC_SIM_UNPLUG); }));
+    PressKey(hPanel, VK_RETURN);
+    ASSERT_TRUE(CNotifyWindow::PumpUntil([&] { return !sim::IsPresent(m_device); }));
+    // The dimmed Unplug hands the focus on to Plug in again; Space presses that.
+    EXPECT_TRUE(CNotifyWindow::PumpUntil([&] { return PanelFocus(hPanel) == ::GetDlgItem(hPanel, IDC_SIM_PLUG_AGAIN); }));
+    PressKey(hPanel, VK_SPACE);
+    EXPECT_TRUE(CNotifyWindow::PumpUntil([&] { return sim::IsPresent(m_device); }));
+}
+
 TEST_F(DevicePanelTest, ClosesWithTheToolsWindow)
 {
     HWND hPanel = ShowTool();
