@@ -192,7 +192,7 @@ TEST_F(QxBurnLine, EachUnplugAfterAVerifiedBurnAdvancesTheSerialNumberForTheNext
     EXPECT_SHOWS("9", Control(m_hMain, IDC_UPDATE_COUNT));
 }
 
-TEST_F(QxBurnLine, AFailedWriteAdvancesNothingWhenTheDeviceGoes)
+TEST_F(QxBurnLine, AFailedBurnAdvancesNothingWhenTheDeviceGoes)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_TRUE(m_pDevices->Click(IDC_SIM_FAIL_WRITES));
@@ -201,12 +201,53 @@ TEST_F(QxBurnLine, AFailedWriteAdvancesNothingWhenTheDeviceGoes)
     Click(Control(m_hMain, IDC_BURN));
     EXPECT_EQ("Fail to write EEPROM", AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
     EXPECT_FALSE(::IsWindowEnabled(Control(m_hMain, IDC_BURN)));
-
     ASSERT_NO_FATAL_FAILURE(Unplug());
     EXPECT_EQ("0042", IniValue("SN_StartNum"));
     EXPECT_EQ("7", IniValue("UpdateCount"));
     EXPECT_EQ("7", Shown(IDC_UPDATE_COUNT));
     EXPECT_EQ("QX0000000", RowField(m_pDevices->Rows()[0], 2));
+
+    // Written but not read back: no advance either.
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_FAIL_WRITES));
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_FAIL_READS));
+    ASSERT_TRUE(m_pDevices->ClickAndSettle(IDC_SIM_PLUG_AGAIN));
+    EXPECT_SHOWS("Device connected", Control(m_hMain, IDC_STATUS));
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(Control(m_hMain, IDC_BURN)) != FALSE; }));
+    Click(Control(m_hMain, IDC_BURN));
+    EXPECT_EQ("Fail to read EEPROM", AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
+    EXPECT_EQ("LINE0042", RowField(m_pDevices->SelectedRow(), 2));
+    ASSERT_NO_FATAL_FAILURE(Unplug());
+    EXPECT_EQ("0042", IniValue("SN_StartNum"));
+    EXPECT_EQ("7", IniValue("UpdateCount"));
+}
+
+TEST_F(QxBurnLine, UnpluggingDuringABurnLeavesTheToolWorking)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Click(Control(m_hMain, IDC_BURN));
+    ASSERT_TRUE(WaitUntil([&] { return ProgressPosition(Control(m_hMain, IDC_PROGRESS)) >= 1; }));
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_UNPLUG));
+
+    // The tool drops the removal while it burns; the burn ends as the hardware lets it.
+    std::string outcome;
+    ASSERT_TRUE(WaitUntil([&] {
+        if (FindVisibleWindow(m_program.ProcessId(), kTipCaption)) outcome = "verified";
+        if (HWND hBox = FindMessageBox(m_program.ProcessId(), kBoxCaption)) outcome = MessageBoxText(hBox);
+        return !outcome.empty();
+    }));
+    if (outcome != "verified") {
+        EXPECT_TRUE(outcome == "Fail to write EEPROM" || outcome == "Fail to read EEPROM" ||
+                    outcome == "Fail to compare EEPROM")
+            << outcome;
+        AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK);
+    }
+    ASSERT_TRUE(m_pDevices->WaitSettled());
+
+    // Plugged in again, the device is there for the tool, and the number advanced at most once.
+    ASSERT_TRUE(m_pDevices->ClickAndSettle(IDC_SIM_PLUG_AGAIN));
+    EXPECT_SHOWS("Device connected", Control(m_hMain, IDC_STATUS));
+    const std::string number = IniValue("SN_StartNum");
+    EXPECT_TRUE(number == "0042" || (number == "0047" && outcome == "verified")) << number << " after " << outcome;
 }
 
 TEST_F(QxBurnLine, ADeviceOfAModelNotAcceptedIsRefusedAndNotBurned)
