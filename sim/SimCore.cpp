@@ -29,10 +29,6 @@ CRITICAL_SECTION& WorldSection()
     return *section;
 }
 
-}  // namespace
-
-namespace {
-
 bool g_installed = false;
 LONGLONG g_realStart = 0;  // real counter at Install(Clock::Real)
 

@@ -1,11 +1,8 @@
 #include "sim/panel/PanelWindow.h"
 
-#include <commdlg.h>
-
 #include <cwchar>
 
-#include "device/Descriptor.h"
-#include "device/EepromFormat.h"
+#include "sim/panel/DeviceRow.h"
 #include "sim/panel/PanelIds.h"
 
 namespace sim {
@@ -27,57 +24,6 @@ const int kClientHeight = 236;
 const int kGap = 8;
 
 const wchar_t* const kEepromChoices[] = {L"Sample image", L"Empty", L"102-byte .bin file"};
-
-std::wstring Widen(const char* text)
-{
-    const int chars = ::MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    std::wstring wide(chars > 0 ? chars : 1, L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], chars);
-    wide.resize(wcslen(wide.c_str()));
-    return wide;
-}
-
-std::wstring WindowText(HWND hWnd)
-{
-    wchar_t text[MAX_PATH] = {};
-    ::GetWindowTextW(hWnd, text, MAX_PATH);
-    return text;
-}
-
-// The serial number as the EEPROM holds it, or why there is none.
-std::wstring SerialInEeprom(const std::vector<BYTE>& image)
-{
-    if (!IsValidEepromHeader(MAKEWORD(image[0], image[1])))
-        return L"empty EEPROM";
-    const BYTE* field = &image[EEPROM_SERIAL_OFFSET];
-    if (field[0] == 0)
-        return L"no serial number";
-    CString serial;
-    DescriptorToString(serial, field, EEPROM_SERIAL_SIZE);
-    return Widen(serial);
-}
-
-// One line of the list: VID/PID, model, serial number in the EEPROM, and
-// whether the device is plugged in, with its EEPROM faults.
-std::wstring DeviceRow(int deviceId)
-{
-    WorldLock lock;
-    const DeviceSpec& device = Device(deviceId);
-    wchar_t ids[16];
-    swprintf(ids, 16, L"%04X/%04X", device.vid, device.pid);
-    std::wstring model;
-    if (!device.hids.empty()) {
-        auto text = device.hids[0].strings.find(80);
-        if (text != device.hids[0].strings.end())
-            model = text->second;
-    }
-    std::wstring state = IsPresent(deviceId) ? L"plugged in" : L"unplugged";
-    if (device.chip.failEepromWrites)
-        state += L", writes fail";
-    if (device.chip.failEepromReads)
-        state += L", reads fail";
-    return std::wstring(ids) + L"\t" + model + L"\t" + SerialInEeprom(EepromImage(deviceId)) + L"\t" + state;
-}
 
 bool IsPushButton(HWND hWnd)
 {
@@ -421,101 +367,6 @@ void CPanelWindow::ShowStatus()
     ::SetWindowTextW(Item(IDC_SIM_STATUS), m_notifier.Busy() ? L"Telling the tool of the change..." : L"");
 }
 
-// Unplug and Plug in again, on the selected device.
-void CPanelWindow::SetSelectedPresent(bool present)
-{
-    const int deviceId = SelectedDevice();
-    if (deviceId >= 0 && SetPresent(deviceId, present))
-        m_notifier.Tell(deviceId, present);
-    ShowStatus();
-    RefreshRows();
-    UpdateSelectionControls();
-}
-
-void CPanelWindow::OnFailSwitch(int id)
-{
-    const int deviceId = SelectedDevice();
-    if (deviceId < 0)
-        return;
-    const bool on = ::SendMessageW(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
-    {
-        WorldLock lock;
-        ChipModel& chip = Device(deviceId).chip;
-        (id == IDC_SIM_FAIL_WRITES ? chip.failEepromWrites : chip.failEepromReads) = on;
-    }
-    RefreshRows();
-}
-
-bool CPanelWindow::ReadChoice(DeviceChoice& choice, std::wstring& problem) const
-{
-    choice.model = WindowText(Item(IDC_SIM_MODEL));
-    if (!ParseHexWord(WindowText(Item(IDC_SIM_VID)), choice.vid) ||
-        !ParseHexWord(WindowText(Item(IDC_SIM_PID)), choice.pid)) {
-        problem = L"VID and PID take one to four hex digits.";
-        return false;
-    }
-    const LRESULT topology = ::SendMessageW(Item(IDC_SIM_TOPOLOGY), CB_GETCURSEL, 0, 0);
-    choice.topology = topology >= 0 ? static_cast<int>(topology) : TOPOLOGY_SPEAKER;
-    switch (::SendMessageW(Item(IDC_SIM_EEPROM), CB_GETCURSEL, 0, 0)) {
-    case SIM_EEPROM_EMPTY:
-        choice.eeprom = EepromContents::Empty;
-        break;
-    case SIM_EEPROM_FILE:
-        choice.eeprom = EepromContents::File;
-        break;
-    default:
-        choice.eeprom = EepromContents::Sample;
-        break;
-    }
-    choice.file = WindowText(Item(IDC_SIM_FILE));
-    return true;
-}
-
-void CPanelWindow::OnPlugNew()
-{
-    DeviceChoice choice;
-    std::wstring problem;
-    if (!ReadChoice(choice, problem)) {
-        Complain(problem);
-        return;
-    }
-    // Each new device sits on a port of its own.
-    const int port = static_cast<int>(DeviceIds().size()) + 1;
-    const int deviceId = AddChosenDevice(choice, m_setup.sampleImage, port, problem);
-    if (deviceId < 0) {
-        Complain(problem);
-        return;
-    }
-    m_notifier.Tell(deviceId, true);
-    ShowStatus();
-    RefreshRows();
-    SelectDevice(deviceId);
-}
-
-void CPanelWindow::OnBrowse()
-{
-    wchar_t path[MAX_PATH] = {};
-    ::GetWindowTextW(Item(IDC_SIM_FILE), path, MAX_PATH);
-    OPENFILENAMEW ofn = {};
-    ofn.lStructSize = sizeof(ofn);
-    ofn.hwndOwner = m_hWnd;
-    ofn.lpstrFilter = L"EEPROM images (*.bin)\0*.bin\0All files (*.*)\0*.*\0";
-    ofn.lpstrFile = path;
-    ofn.nMaxFile = MAX_PATH;
-    ofn.lpstrDefExt = L"bin";
-    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-    if (!::GetOpenFileNameW(&ofn))
-        return;
-    std::vector<BYTE> image;
-    std::wstring problem;
-    if (!ReadImageFile(path, image, problem)) {
-        Complain(problem);
-        return;
-    }
-    ::SetWindowTextW(Item(IDC_SIM_FILE), path);
-    ::SendMessageW(Item(IDC_SIM_EEPROM), CB_SETCURSEL, SIM_EEPROM_FILE, 0);
-}
-
 // Enter presses the button that has the focus; in the new device's fields it
 // plugs the device in.
 void CPanelWindow::OnEnter()
@@ -530,11 +381,6 @@ void CPanelWindow::OnEnter()
     const int id = ::GetDlgCtrlID(hFocus);
     if (id >= IDC_SIM_MODEL && id <= IDC_SIM_FILE)
         ::SendMessageW(Item(IDC_SIM_PLUG_NEW), BM_CLICK, 0, 0);
-}
-
-void CPanelWindow::Complain(const std::wstring& problem) const
-{
-    ::MessageBoxW(m_hWnd, problem.c_str(), kCaption, MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace panel

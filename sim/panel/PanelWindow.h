@@ -1,4 +1,5 @@
-// The "Simulated devices" window itself; its thread is PanelThread.cpp's.
+// The "Simulated devices" window itself: its layout and messages here, what
+// its buttons do in PanelActions.cpp, its thread in PanelThread.cpp.
 #pragma once
 
 #include <windows.h>
