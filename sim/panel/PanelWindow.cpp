@@ -280,6 +280,11 @@ void CPanelWindow::OnCommand(int id, int code)
         if (code == BN_CLICKED)
             OnFailSwitch(id);
         break;
+    case IDC_SIM_FILE:
+        // A file typed in is what the EEPROM is to hold.
+        if (code == EN_CHANGE && ::GetWindowTextLengthW(Item(IDC_SIM_FILE)) > 0)
+            ::SendMessageW(Item(IDC_SIM_EEPROM), CB_SETCURSEL, SIM_EEPROM_FILE, 0);
+        break;
     case IDC_SIM_BROWSE:
         OnBrowse();
         break;
