@@ -18,7 +18,7 @@ const UINT_PTR IDT_REFRESH = 1;
 const UINT kRefreshMs = 250;
 
 // The window's client area in dialog units, as a dialog template would give it.
-const int kClientWidth = 280;
+const int kClientWidth = 300;
 const int kClientHeight = 236;
 // Gap between the tool's window and this one, in pixels.
 const int kGap = 8;
@@ -133,18 +133,18 @@ void CPanelWindow::CreateControls()
 {
     const DWORD tab = WS_TABSTOP | WS_GROUP;
     AddControl(L"Static", L"Devices (VID/PID, model, serial number in the EEPROM, state):", SS_LEFT, -1, 7, 7,
-               266, 8);
+               286, 8);
     HWND hList = AddControl(L"ListBox", L"", tab | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_USETABSTOPS |
                                                  LBS_NOINTEGRALHEIGHT,
-                            IDC_SIM_DEVICES, 7, 18, 266, 60);
-    INT tabStops[] = {44, 82, 142};
+                            IDC_SIM_DEVICES, 7, 18, 286, 60);
+    INT tabStops[] = {44, 80, 150};
     ::SendMessageW(hList, LB_SETTABSTOPS, 3, reinterpret_cast<LPARAM>(tabStops));
     AddControl(L"Button", L"Unplug", tab | BS_PUSHBUTTON, IDC_SIM_UNPLUG, 7, 82, 70, 14);
     AddControl(L"Button", L"Plug in again", tab | BS_PUSHBUTTON, IDC_SIM_PLUG_AGAIN, 81, 82, 70, 14);
     AddControl(L"Button", L"Fail EEPROM writes", tab | BS_AUTOCHECKBOX, IDC_SIM_FAIL_WRITES, 7, 101, 100, 10);
     AddControl(L"Button", L"Fail EEPROM reads", tab | BS_AUTOCHECKBOX, IDC_SIM_FAIL_READS, 111, 101, 100, 10);
 
-    AddControl(L"Button", L"New device", BS_GROUPBOX, -1, 7, 117, 266, 100);
+    AddControl(L"Button", L"New device", BS_GROUPBOX, -1, 7, 117, 286, 100);
     AddControl(L"Static", L"Model:", SS_LEFT, -1, 14, 133, 42, 8);
     HWND hModel = AddControl(L"ComboBox", L"", tab | WS_VSCROLL | CBS_DROPDOWNLIST, IDC_SIM_MODEL, 58, 131, 70, 120);
     AddControl(L"Static", L"VID:", SS_LEFT, -1, 136, 133, 18, 8);
@@ -159,7 +159,7 @@ void CPanelWindow::CreateControls()
     HWND hFile = AddControl(L"Edit", L"", tab | WS_BORDER | ES_AUTOHSCROLL, IDC_SIM_FILE, 58, 184, 160, 12);
     AddControl(L"Button", L"Browse...", tab | BS_PUSHBUTTON, IDC_SIM_BROWSE, 222, 183, 44, 14);
     AddControl(L"Button", L"Plug in new device", tab | BS_PUSHBUTTON, IDC_SIM_PLUG_NEW, 58, 200, 90, 14);
-    AddControl(L"Static", L"", SS_LEFT, IDC_SIM_STATUS, 7, 222, 266, 8);
+    AddControl(L"Static", L"", SS_LEFT, IDC_SIM_STATUS, 7, 222, 286, 8);
 
     // The choices of the first device are what a new device starts from.
     const DeviceChoice& defaults = m_setup.defaults;
