@@ -8,7 +8,8 @@
 // a virtual clock, fault injection and a log of every driver call.
 //
 // Tests call Install() in their fixture (a fresh world every time); the -sim
-// programs call Install(Clock::Real) once at start-up.
+// programs call Install(Clock::Real) once at start-up, and their "Simulated
+// devices" window then plugs, unplugs and varies devices from its own thread.
 #pragma once
 
 #include <windows.h>
@@ -34,6 +35,23 @@ void Install(Clock clock = Clock::Virtual);
 // The real functions again; the world is dropped.
 void Uninstall();
 bool IsInstalled();
+
+// ---------------------------------------------------------------- threads
+
+// The world has one lock. Every seam function holds it while it reads or
+// changes the world, and so do AddDevice, DeviceIds, IsPresent, SetPresent,
+// Plug, Unplug, EepromImage and SetEepromImage; none of them holds it while
+// a window message is sent or while Sleep sleeps, so a tool's threads and a
+// window of the simulator's own can share the world. A thread that reads or
+// changes several things at once, or a device through Device(id), holds it
+// itself, briefly. The lock is recursive.
+class WorldLock {
+public:
+    WorldLock();
+    ~WorldLock();
+    WorldLock(const WorldLock&) = delete;
+    WorldLock& operator=(const WorldLock&) = delete;
+};
 
 // ---------------------------------------------------------------- Windows itself
 
@@ -86,6 +104,7 @@ const ScmCounts& ScmStats();
 struct DriverConfig {
     bool loadedWithoutService = false;  // the device opens even though no service runs (already installed)
     bool inUse = false;                 // answer of IOCTL_VENDOR_QUERY_IN_USE
+    bool unavailable = false;           // the driver cannot load (no driver file): the service never starts
 };
 DriverConfig& Driver();
 
@@ -136,6 +155,8 @@ struct ChipModel {
     // Request codes the chip answers (QXA510 family: 0 and 8; others 1 and 2).
     std::vector<BYTE> answeredRequests = {0, 8};
     bool answersProbe = true;               // liveness, connect and discovery probes
+    bool failEepromWrites = false;          // a failing EEPROM: word writes are refused
+    bool failEepromReads = false;           // reads of a latched word are refused
 };
 
 struct HidSpec {
@@ -159,11 +180,14 @@ struct DeviceSpec {
 
 // A device of an accepted model ("QXA510" in HID strings 50 and 80) with the
 // usual interface paths built from vid and pid; an erased EEPROM (all 0xFFFF).
-DeviceSpec AcceptedDevice(WORD vid = 0x1E5A, WORD pid = 0x0A10, const wchar_t* model = L"QXA510");
+// The port goes into the instance parts of the paths, so devices of one VID
+// and PID on different ports have paths of their own.
+DeviceSpec AcceptedDevice(WORD vid = 0x1E5A, WORD pid = 0x0A10, const wchar_t* model = L"QXA510", int port = 1);
 
 // Adds a device, present at once (no notification); returns its id.
 int AddDevice(const DeviceSpec& spec);
 DeviceSpec& Device(int id);                 // change a device in place (its chip, strings, faults)
+std::vector<int> DeviceIds();               // every device added, in the order added
 bool IsPresent(int id);
 // Plug and unplug: presence changes and every window registered for a class
 // of one of the device's interfaces receives WM_DEVICECHANGE (DBT_DEVICEARRIVAL
@@ -171,6 +195,16 @@ bool IsPresent(int id);
 // synchronously, one per interface, as Windows does.
 void Plug(int id);
 void Unplug(int id);
+// The two halves of Plug and Unplug, for a caller that tells the windows from
+// another thread, as Windows does: the presence changes at once (true when
+// it changed) ...
+bool SetPresent(int id, bool present);
+// ... and the messages follow: the interface notifications (event
+// DBT_DEVICEARRIVAL or DBT_DEVICEREMOVECOMPLETE) to the windows registered
+// at the time of sending, and DBT_DEVNODES_CHANGED (lParam 0) to every
+// top-level window of the process. Both send synchronously.
+void SendInterfaceChange(int id, WPARAM event);
+void SendDevNodesChanged();
 
 // The EEPROM of a device as 102 image bytes (words 0..50, low byte first), and back.
 std::vector<BYTE> EepromImage(int id);

@@ -17,6 +17,18 @@ World& W()
 
 namespace {
 
+// Never deleted: threads of a -sim program may still take it while the
+// program's static objects are being destroyed.
+CRITICAL_SECTION& WorldSection()
+{
+    static CRITICAL_SECTION* section = [] {
+        auto* cs = new CRITICAL_SECTION;
+        ::InitializeCriticalSection(cs);
+        return cs;
+    }();
+    return *section;
+}
+
 bool g_installed = false;
 LONGLONG g_realStart = 0;  // real counter at Install(Clock::Real)
 
@@ -79,15 +91,22 @@ BOOL WINAPI SimQueryPerformanceCounter(LARGE_INTEGER* c)
     return TRUE;
 }
 
+// Not under the lock as a whole: on the real clock it sleeps, and the other
+// threads must get at the world meanwhile.
 void WINAPI SimSleep(DWORD ms)
 {
-    W().sleepCalls++;
-    W().sleptSeconds += ms / 1000.0;
-    if (!IsVirtual()) {
-        ::Sleep(ms);
-        return;
+    bool sleepForReal = false;
+    {
+        WorldLock lock;
+        W().sleepCalls++;
+        W().sleptSeconds += ms / 1000.0;
+        if (IsVirtual())
+            W().ticks += static_cast<LONGLONG>(ms) * (kFrequency / 1000);
+        else
+            sleepForReal = true;
     }
-    W().ticks += static_cast<LONGLONG>(ms) * (kFrequency / 1000);
+    if (sleepForReal)
+        ::Sleep(ms);
 }
 
 // ---- Windows itself
@@ -189,48 +208,62 @@ DWORD WINAPI SimGetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size)
 
 void WINAPI SimOutputDebugStringW(LPCWSTR text) { W().debugOutput.push_back(text ? text : L""); }
 
+// A seam function run under the world's lock: the tools call the seam from
+// their UI thread and from the burn worker while the "Simulated devices"
+// window plugs and unplugs from a thread of its own.
+template <auto F>
+struct Locked;
+template <typename R, typename... A, R(WINAPI* F)(A...)>
+struct Locked<F> {
+    static R WINAPI Call(A... args)
+    {
+        WorldLock lock;
+        return F(args...);
+    }
+};
+
 const sys::Api kSimApi = {
-    SimCreateFileW,
-    SimCloseHandle,
-    detail::DeviceIoControl,
-    detail::CancelIo,
+    Locked<SimCreateFileW>::Call,
+    Locked<SimCloseHandle>::Call,
+    Locked<detail::DeviceIoControl>::Call,
+    Locked<detail::CancelIo>::Call,
 
-    detail::OpenSCManagerW,
-    detail::CreateServiceW,
-    detail::OpenServiceW,
-    detail::StartServiceW,
-    detail::ControlService,
-    detail::QueryServiceConfigW,
-    detail::DeleteService,
-    detail::CloseServiceHandle,
+    Locked<detail::OpenSCManagerW>::Call,
+    Locked<detail::CreateServiceW>::Call,
+    Locked<detail::OpenServiceW>::Call,
+    Locked<detail::StartServiceW>::Call,
+    Locked<detail::ControlService>::Call,
+    Locked<detail::QueryServiceConfigW>::Call,
+    Locked<detail::DeleteService>::Call,
+    Locked<detail::CloseServiceHandle>::Call,
 
-    detail::SetupDiGetClassDevsW,
-    detail::SetupDiEnumDeviceInterfaces,
-    detail::SetupDiGetDeviceInterfaceDetailW,
-    detail::SetupDiDestroyDeviceInfoList,
+    Locked<detail::SetupDiGetClassDevsW>::Call,
+    Locked<detail::SetupDiEnumDeviceInterfaces>::Call,
+    Locked<detail::SetupDiGetDeviceInterfaceDetailW>::Call,
+    Locked<detail::SetupDiDestroyDeviceInfoList>::Call,
 
-    detail::HidD_GetHidGuid,
-    detail::HidD_GetAttributes,
-    detail::HidD_GetPreparsedData,
-    detail::HidD_FreePreparsedData,
-    detail::HidP_GetCaps,
-    detail::HidD_GetIndexedString,
+    Locked<detail::HidD_GetHidGuid>::Call,
+    Locked<detail::HidD_GetAttributes>::Call,
+    Locked<detail::HidD_GetPreparsedData>::Call,
+    Locked<detail::HidD_FreePreparsedData>::Call,
+    Locked<detail::HidP_GetCaps>::Call,
+    Locked<detail::HidD_GetIndexedString>::Call,
 
-    detail::RegisterDeviceNotificationW,
-    detail::UnregisterDeviceNotification,
+    Locked<detail::RegisterDeviceNotificationW>::Call,
+    Locked<detail::UnregisterDeviceNotification>::Call,
 
-    SimQueryPerformanceFrequency,
-    SimQueryPerformanceCounter,
+    Locked<SimQueryPerformanceFrequency>::Call,
+    Locked<SimQueryPerformanceCounter>::Call,
     SimSleep,
-    detail::SetTimer,
-    detail::KillTimer,
+    Locked<detail::SetTimer>::Call,
+    Locked<detail::KillTimer>::Call,
 
-    SimGetVersionExW,
-    SimGetModuleHandleW,
-    SimGetProcAddress,
-    SimGetModuleHandleExW,
-    SimGetModuleFileNameW,
-    SimOutputDebugStringW,
+    Locked<SimGetVersionExW>::Call,
+    Locked<SimGetModuleHandleW>::Call,
+    Locked<SimGetProcAddress>::Call,
+    Locked<SimGetModuleHandleExW>::Call,
+    Locked<SimGetModuleFileNameW>::Call,
+    Locked<SimOutputDebugStringW>::Call,
 };
 
 }  // namespace
@@ -279,8 +312,13 @@ bool SamePath(const std::wstring& a, const std::wstring& b)
 
 using detail::W;
 
+WorldLock::WorldLock() { ::EnterCriticalSection(&detail::WorldSection()); }
+
+WorldLock::~WorldLock() { ::LeaveCriticalSection(&detail::WorldSection()); }
+
 void Install(Clock clock)
 {
+    WorldLock lock;
     detail::W() = detail::World();
     W().clock = clock;
     if (clock == Clock::Real) {
@@ -294,6 +332,7 @@ void Install(Clock clock)
 
 void Uninstall()
 {
+    WorldLock lock;
     sys::Bind(nullptr);
     detail::g_installed = false;
     detail::W() = detail::World();

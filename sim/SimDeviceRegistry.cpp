@@ -61,20 +61,24 @@ std::vector<BYTE> RequestsAnsweredBy(const std::wstring& model)
 }  // namespace
 }  // namespace detail
 
-DeviceSpec AcceptedDevice(WORD vid, WORD pid, const wchar_t* model)
+DeviceSpec AcceptedDevice(WORD vid, WORD pid, const wchar_t* model, int port)
 {
     wchar_t ids[32];
     swprintf(ids, 32, L"vid_%04x&pid_%04x", vid, pid);
+    const std::wstring usbPort = std::to_wstring(port);
+    const std::wstring functionPort = std::to_wstring(port - 1);
 
     DeviceSpec spec;
     spec.vid = vid;
     spec.pid = pid;
-    spec.usbPath = std::wstring(L"\\\\?\\usb#") + ids + L"#5&1a2b3c&0&1#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
-    spec.audioPaths = {std::wstring(L"\\\\?\\usb#") + ids +
-                       L"&mi_00#6&2b3c&0&0000#{6994ad04-93ef-11d0-a3cc-00a0c9223196}\\global"};
+    spec.usbPath = std::wstring(L"\\\\?\\usb#") + ids + L"#5&1a2b3c&0&" + usbPort +
+                   L"#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+    spec.audioPaths = {std::wstring(L"\\\\?\\usb#") + ids + L"&mi_00#6&2b3c&" + functionPort +
+                       L"&0000#{6994ad04-93ef-11d0-a3cc-00a0c9223196}\\global"};
 
     HidSpec hid;
-    hid.path = std::wstring(L"\\\\?\\hid#") + ids + L"&mi_03#7&3c4d&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+    hid.path = std::wstring(L"\\\\?\\hid#") + ids + L"&mi_03#7&3c4d&" + functionPort +
+               L"&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}";
     hid.vid = vid;
     hid.pid = pid;
     hid.strings[50] = model;
@@ -89,6 +93,7 @@ DeviceSpec AcceptedDevice(WORD vid, WORD pid, const wchar_t* model)
 
 int AddDevice(const DeviceSpec& spec)
 {
+    WorldLock lock;
     const int id = detail::W().nextDeviceId++;
     auto entry = std::make_unique<detail::DeviceEntry>();
     entry->spec = spec;
@@ -98,14 +103,25 @@ int AddDevice(const DeviceSpec& spec)
 
 DeviceSpec& Device(int id) { return detail::DeviceOrDie(id).spec; }
 
+std::vector<int> DeviceIds()
+{
+    WorldLock lock;
+    std::vector<int> ids;
+    for (const auto& entry : detail::W().devices)
+        ids.push_back(entry.first);
+    return ids;
+}
+
 bool IsPresent(int id)
 {
+    WorldLock lock;
     const detail::DeviceEntry* d = detail::FindDevice(id);
     return d && d->present;
 }
 
 std::vector<BYTE> EepromImage(int id)
 {
+    WorldLock lock;
     const WORD* eeprom = detail::DeviceOrDie(id).spec.chip.eeprom;
     std::vector<BYTE> bytes;
     for (int i = 0; i < 51; ++i) {
@@ -117,6 +133,7 @@ std::vector<BYTE> EepromImage(int id)
 
 void SetEepromImage(int id, const std::vector<BYTE>& bytes)
 {
+    WorldLock lock;
     WORD* eeprom = detail::DeviceOrDie(id).spec.chip.eeprom;
     for (size_t i = 0; i + 1 < bytes.size() && i / 2 < 64; i += 2)
         eeprom[i / 2] = MAKEWORD(bytes[i], bytes[i + 1]);

@@ -55,33 +55,43 @@ DevInfoSet* FindSet(HDEVINFO set)
 
 constexpr DWORD kDetailFixedPart = offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath);
 
-// Tells every window registered for a class of the device's interfaces, one
-// message per interface and registration, synchronously.
-void Broadcast(int id, WPARAM event)
+// What one of the device's interfaces broadcasts: its class and the
+// DEV_BROADCAST_DEVICEINTERFACE_W record, which lives here until it is sent.
+struct InterfaceBroadcast {
+    GUID classGuid;
+    std::vector<BYTE> record;
+};
+
+std::vector<InterfaceBroadcast> InterfaceBroadcasts(int id)
 {
+    std::vector<InterfaceBroadcast> broadcasts;
     DeviceEntry* device = FindDevice(id);
     if (!device)
-        return;
+        return broadcasts;
     const GUID classes[] = {GUID_DEVINTERFACE_USB_DEVICE, KSCATEGORY_AUDIO, HidClass()};
     for (const GUID& classGuid : classes) {
         for (const std::wstring& path : InterfacePaths(device->spec, classGuid)) {
-            std::vector<BYTE> buffer(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) +
+            std::vector<BYTE> record(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) +
                                      (path.size() + 1) * sizeof(WCHAR));
-            auto* message = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(buffer.data());
-            message->dbcc_size = static_cast<DWORD>(buffer.size());
+            auto* message = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(record.data());
+            message->dbcc_size = static_cast<DWORD>(record.size());
             message->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
             message->dbcc_classguid = classGuid;
             memcpy(message->dbcc_name, path.c_str(), (path.size() + 1) * sizeof(WCHAR));
-            // The receivers may register and unregister while they handle the message.
-            std::vector<HWND> receivers;
-            for (const Registration& r : W().registrations) {
-                if (SameGuid(r.classGuid, classGuid))
-                    receivers.push_back(r.window);
-            }
-            for (HWND window : receivers)
-                ::SendMessageW(window, WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(message));
+            broadcasts.push_back(InterfaceBroadcast{classGuid, std::move(record)});
         }
     }
+    return broadcasts;
+}
+
+std::vector<HWND> RegisteredFor(const GUID& classGuid)
+{
+    std::vector<HWND> receivers;
+    for (const Registration& r : W().registrations) {
+        if (SameGuid(r.classGuid, classGuid))
+            receivers.push_back(r.window);
+    }
+    return receivers;
 }
 
 bool RealTimer(HWND window) { return window != NULL || W().clock == Clock::Real; }
@@ -266,22 +276,49 @@ BOOL WINAPI KillTimer(HWND window, UINT_PTR id)
 
 using detail::W;
 
+bool SetPresent(int id, bool present)
+{
+    WorldLock lock;
+    detail::DeviceEntry* device = detail::FindDevice(id);
+    if (!device || device->present == present)
+        return false;
+    device->present = present;
+    return true;
+}
+
+// One message per interface and registration. The receivers of each
+// interface's message are those registered just before it is sent (a
+// receiver may register and unregister while it handles the one before);
+// they are looked up under the lock and sent to without it, since they call
+// the seam and may run on another thread than the sender.
+void SendInterfaceChange(int id, WPARAM event)
+{
+    std::vector<detail::InterfaceBroadcast> broadcasts;
+    {
+        WorldLock lock;
+        broadcasts = detail::InterfaceBroadcasts(id);
+    }
+    for (detail::InterfaceBroadcast& b : broadcasts) {
+        std::vector<HWND> receivers;
+        {
+            WorldLock lock;
+            receivers = detail::RegisteredFor(b.classGuid);
+        }
+        for (HWND window : receivers)
+            ::SendMessageW(window, WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(b.record.data()));
+    }
+}
+
 void Plug(int id)
 {
-    detail::DeviceEntry* device = detail::FindDevice(id);
-    if (!device || device->present)
-        return;
-    device->present = true;
-    detail::Broadcast(id, DBT_DEVICEARRIVAL);
+    if (SetPresent(id, true))
+        SendInterfaceChange(id, DBT_DEVICEARRIVAL);
 }
 
 void Unplug(int id)
 {
-    detail::DeviceEntry* device = detail::FindDevice(id);
-    if (!device || !device->present)
-        return;
-    device->present = false;
-    detail::Broadcast(id, DBT_DEVICEREMOVECOMPLETE);
+    if (SetPresent(id, false))
+        SendInterfaceChange(id, DBT_DEVICEREMOVECOMPLETE);
 }
 
 const std::vector<Registration>& Registrations() { return W().registrations; }

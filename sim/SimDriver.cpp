@@ -80,8 +80,11 @@ bool ChipHandles(DeviceEntry& d, const IoctlRecord& r, std::vector<BYTE>& answer
             return false;
         const BYTE command = r.dataOut[2];
         const int address = command & EEPROM_ADDRESS_MASK;
-        if ((command & EEPROM_OP_MASK) == EEPROM_OP_WRITE)
+        if ((command & EEPROM_OP_MASK) == EEPROM_OP_WRITE) {
+            if (chip.failEepromWrites)
+                return false;
             chip.eeprom[address] = MAKEWORD(r.dataOut[0], r.dataOut[1]);
+        }
         else if ((command & EEPROM_OP_MASK) == EEPROM_OP_READ)
             d.readLatch = address;
         else
@@ -90,7 +93,7 @@ bool ChipHandles(DeviceEntry& d, const IoctlRecord& r, std::vector<BYTE>& answer
     }
     switch (r.wValue) {
     case REG_EEPROM:
-        if (r.wLength != 3 || d.readLatch < 0)
+        if (r.wLength != 3 || d.readLatch < 0 || chip.failEepromReads)
             return false;
         answer[0] = LOBYTE(chip.eeprom[d.readLatch]);
         answer[1] = HIBYTE(chip.eeprom[d.readLatch]);

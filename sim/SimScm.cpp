@@ -111,6 +111,10 @@ BOOL WINAPI StartServiceW(SC_HANDLE service, DWORD, LPCWSTR*)
         SetLastError(ERROR_SERVICE_ALREADY_RUNNING);
         return FALSE;
     }
+    if (W().driver.unavailable) {
+        SetLastError(ERROR_FILE_NOT_FOUND);  // the service's driver file is not there
+        return FALSE;
+    }
     W().service.running = true;
     W().scm.started++;
     return TRUE;

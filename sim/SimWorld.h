@@ -1,7 +1,7 @@
 // Inside the simulator: the world's state and the seam functions each part of
 // the simulator provides. Only sim/*.cpp include this.
 //
-//   SimCore.cpp     Install/Uninstall, the seam table, handles, fault schedule,
+//   SimCore.cpp     Install/Uninstall, the world's lock, the seam table, handles, fault schedule,
 //                   clock, Sleep, version, WOW64 look-up, program path, debug output,
 //                   CreateFileW/CloseHandle dispatch
 //   SimScm.cpp      the service manager
@@ -9,6 +9,7 @@
 //   SimDeviceRegistry.cpp  AddDevice, Device, IsPresent, AcceptedDevice, EepromImage,
 //                   FindDevice, DeviceByPath
 //   SimDevices.cpp  plug/unplug, SetupAPI enumeration, notifications, window-less timers
+//   SimDevNodes.cpp DBT_DEVNODES_CHANGED to the process's top-level windows
 //   SimHid.cpp      HID interfaces and the HID class library
 #pragma once
 

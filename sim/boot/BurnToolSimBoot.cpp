@@ -1,19 +1,20 @@
 // Start-up of QxBurn-sim.exe: before the application's InitInstance runs,
 // bind the simulated platform (on the real clock) and plug in one device of an
-// accepted model, so the tool can be tried without hardware. The tool reads
-// its settings from an INI file beside the program and burns an image file
-// named there; when they are missing a sample of each is written, set up for
-// the simulated device. Files that exist are left as they are, so edits to
+// accepted model, so the tool can be tried without hardware; the "Simulated
+// devices" window beside the tool unplugs it and plugs in new ones, which
+// come fresh from the factory, without a serial number. The tool reads its
+// settings from an INI file beside the program and burns an image file named
+// there; when they are missing a sample of each is written, set up for the
+// first simulated device. Files that exist are left as they are, so edits to
 // them last.
-#include "sim/Sim.h"
 #include "sim/boot/SampleImage.h"
+#include "sim/boot/SimStart.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
 
-constexpr WORD kSimVid = 0x1E5A;
-constexpr WORD kSimPid = 0x0A10;
 constexpr char kSampleImageName[] = "QxBurn-sample.bin";
 
 // The program's own path without its extension; empty when it does not fit.
@@ -39,16 +40,16 @@ void WriteFileIfMissing(const std::string& path, const void* data, DWORD size)
     ::CloseHandle(hFile);
 }
 
-void WriteSampleFiles()
+void WriteSampleFiles(WORD vid, WORD pid)
 {
     const std::string base = ProgramPathWithoutExtension();
     if (base.empty()) return;
     const std::string folder = base.substr(0, base.find_last_of("\\/") + 1);
 
     // Burned by the Burn button; AutoBurn stays off so nothing happens unasked.
-    const std::string ini = std::string("[UPDATE_MAIN]\r\n") +
-                            "VendorId=1E5A\r\n"
-                            "DeviceId=0A10\r\n"
+    char ids[64];
+    snprintf(ids, sizeof(ids), "VendorId=%04X\r\nDeviceId=%04X\r\n", vid, pid);
+    const std::string ini = std::string("[UPDATE_MAIN]\r\n") + ids +
                             "AutoBurn=0\r\n"
                             "BurnfileName=" + kSampleImageName + "\r\n"
                             "CheckSN=0\r\n"
@@ -58,21 +59,23 @@ void WriteSampleFiles()
                             "UpdateCount=0\r\n";
     WriteFileIfMissing(base + ".ini", ini.data(), static_cast<DWORD>(ini.size()));
 
-    const std::vector<BYTE> image = sim::SampleImage(kSimVid, kSimPid);
+    const std::vector<BYTE> image = sim::SampleImage(vid, pid);
     WriteFileIfMissing(folder + kSampleImageName, image.data(), static_cast<DWORD>(image.size()));
 }
 
+// The first device went through production once already.
+std::vector<BYTE> OnceBurnedImage(WORD vid, WORD pid) { return sim::SampleImage(vid, pid, "QX0000000"); }
+
 // The simulator keeps its world in function-local statics, so it is ready
-// whatever order the static initialisers run in.
+// whatever order the static initialisers run in; the window's threads end
+// before those statics go.
 struct CSimBoot {
     CSimBoot()
     {
-        sim::Install(sim::Clock::Real);
-        const int id = sim::AddDevice(sim::AcceptedDevice(kSimVid, kSimPid));
-        // A device that went through production once already.
-        sim::SetEepromImage(id, sim::SampleImage(kSimVid, kSimPid, "QX0000000"));
-        WriteSampleFiles();
+        const sim::boot::SimOptions options = sim::boot::StartSimulation({sim::FactoryImage, OnceBurnedImage});
+        WriteSampleFiles(options.firstDevice.vid, options.firstDevice.pid);
     }
+    ~CSimBoot() { sim::boot::EndSimulation(); }
 };
 
 const CSimBoot g_simBoot;

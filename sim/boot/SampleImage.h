@@ -41,4 +41,14 @@ inline std::vector<BYTE> SampleImage(WORD vid, WORD pid, const char* serial = "Q
     return image;
 }
 
+// The sample image as a device leaves the factory: no serial number yet.
+inline std::vector<BYTE> FactoryImage(WORD vid, WORD pid)
+{
+    std::vector<BYTE> image = SampleImage(vid, pid);
+    std::memset(&image[EEPROM_SERIAL_OFFSET], 0, EEPROM_SERIAL_SIZE);
+    PutImageWord(image, EEPROM_HEADER,
+                 static_cast<WORD>(MAKEWORD(image[0], image[1]) & ~static_cast<WORD>(HDR_HAS_SERIAL)));
+    return image;
+}
+
 } // namespace sim

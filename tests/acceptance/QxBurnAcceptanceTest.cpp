@@ -1,17 +1,21 @@
 // QxBurn-sim.exe as an operator meets it: a separate process started from a
 // folder holding its INI file and the image file to burn, its simulated
-// device (VID 1E5A, PID 0A10, already carrying serial QX0000000) plugged in.
+// device (VID 1E5A, PID 0A10, already carrying serial QX0000000) plugged in,
+// and further devices unplugged and plugged in through its "Simulated
+// devices" window.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <commctrl.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "burntool/QxBurnApp.h"
 #include "burntool/resource.h"
 #include "sim/boot/SampleImage.h"
+#include "tests/acceptance/DevicesWindow.h"
 #include "tests/acceptance/SimProgram.h"
 #include "tests/acceptance/WindowDriver.h"
 
@@ -37,6 +41,18 @@ std::vector<BYTE> LineImage()
     return image;
 }
 
+// The line's settings: burns "LINE" and a four-digit number, stepping by 5.
+const char kLineIni[] = "[UPDATE_MAIN]\r\n"
+                        "VendorId=1E5A\r\n"
+                        "DeviceId=0A10\r\n"
+                        "AutoBurn=0\r\n"
+                        "BurnfileName=line.bin\r\n"
+                        "CheckSN=0\r\n"
+                        "SN_Title=LINE\r\n"
+                        "SN_StartNum=0042\r\n"
+                        "RollingCode=5\r\n"
+                        "UpdateCount=7\r\n";
+
 int ProgressPosition(HWND hProgress)
 {
     DWORD_PTR position = 0;
@@ -48,18 +64,8 @@ int ProgressPosition(HWND hProgress)
 
 TEST(QxBurnProgram, BurnsTheImageFileWithTheNextSerialAndShowsTheTip)
 {
-    const std::string ini = "[UPDATE_MAIN]\r\n"
-                            "VendorId=1E5A\r\n"
-                            "DeviceId=0A10\r\n"
-                            "AutoBurn=0\r\n"
-                            "BurnfileName=line.bin\r\n"
-                            "CheckSN=0\r\n"
-                            "SN_Title=LINE\r\n"
-                            "SN_StartNum=0042\r\n"
-                            "RollingCode=1\r\n"
-                            "UpdateCount=7\r\n";
     CSimProgram program;
-    ASSERT_TRUE(program.StartCopy(QXBURN_SIM_EXE, {{"QxBurn-sim.ini", Bytes(ini)}, {"line.bin", LineImage()}}));
+    ASSERT_TRUE(program.StartCopy(QXBURN_SIM_EXE, {{"QxBurn-sim.ini", Bytes(kLineIni)}, {"line.bin", LineImage()}}));
     HWND hMain = program.WaitForWindow(kMainCaption, kStartTimeoutMs);
     ASSERT_NE(nullptr, hMain) << "no main dialog";
 
@@ -95,4 +101,191 @@ TEST(QxBurnProgram, BurnsTheImageFileWithTheNextSerialAndShowsTheTip)
     ::PostMessageA(hMain, WM_CLOSE, 0, 0);
     EXPECT_TRUE(program.WaitForExit(kStepTimeoutMs));
     EXPECT_EQ(0u, program.ExitCode());
+}
+
+namespace {
+
+// A run of the program on the line's settings, with its main dialog and the
+// "Simulated devices" window found.
+class QxBurnLine : public ::testing::Test {
+protected:
+    // Starts the program; a message box it shows before its dialog (no
+    // device found) is answered and its text kept in m_startMessage.
+    void Start(const std::string& arguments = std::string(), bool expectStartMessage = false)
+    {
+        ASSERT_TRUE(m_program.StartCopy(QXBURN_SIM_EXE, {{"QxBurn-sim.ini", Bytes(kLineIni)}, {"line.bin", LineImage()}},
+                                        arguments));
+        if (expectStartMessage) m_startMessage = AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK);
+        m_hMain = m_program.WaitForWindow(kMainCaption, kStartTimeoutMs);
+        ASSERT_NE(nullptr, m_hMain) << "no main dialog";
+        m_pDevices.reset(new CDevicesWindow(m_program, kStepTimeoutMs));
+        ASSERT_NE(nullptr, m_pDevices->Handle()) << "no Simulated devices window";
+    }
+
+    std::string Shown(int id) const { return WindowText(Control(m_hMain, id)); }
+
+    // What the INI file beside the program holds now.
+    std::string IniValue(const char* key) const
+    {
+        char value[64] = {};
+        ::GetPrivateProfileStringA("UPDATE_MAIN", key, "", value, sizeof(value), (m_program.Folder() + "QxBurn-sim.ini").c_str());
+        return value;
+    }
+
+    // Presses Burn and waits for the tip of a verified burn.
+    void BurnVerified()
+    {
+        ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(Control(m_hMain, IDC_BURN)) != FALSE; })) << "Burn stays disabled";
+        Click(Control(m_hMain, IDC_BURN));
+        ASSERT_TRUE(WaitUntil([&] {
+            return FindVisibleWindow(m_program.ProcessId(), kTipCaption) != nullptr ||
+                   FindMessageBox(m_program.ProcessId(), kBoxCaption) != nullptr;
+        })) << "neither the tip nor a message showed";
+        ASSERT_NE(nullptr, FindVisibleWindow(m_program.ProcessId(), kTipCaption))
+            << "message shown: " << MessageBoxText(FindMessageBox(m_program.ProcessId(), kBoxCaption));
+    }
+
+    // Unplugs the selected device through the window and waits until the dialog has seen it go.
+    void Unplug()
+    {
+        ASSERT_TRUE(m_pDevices->ClickAndSettle(IDC_SIM_UNPLUG));
+        EXPECT_SHOWS("Device not found", Control(m_hMain, IDC_STATUS));
+    }
+
+    CSimProgram m_program;
+    HWND m_hMain = nullptr;
+    std::unique_ptr<CDevicesWindow> m_pDevices;
+    std::string m_startMessage;
+};
+
+} // namespace
+
+TEST_F(QxBurnLine, EachUnplugAfterAVerifiedBurnAdvancesTheSerialNumberForTheNextDevice)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_EQ("QX0000000", RowField(m_pDevices->SelectedRow(), 2));
+    ASSERT_NO_FATAL_FAILURE(BurnVerified());
+    EXPECT_SHOWS("LINE0042", Control(m_hMain, IDC_DEVICE_SERIAL));
+
+    // The burned device goes: the number steps by RollingCode within its width, the count rises.
+    ASSERT_NO_FATAL_FAILURE(Unplug());
+    EXPECT_EQ("0047", IniValue("SN_StartNum"));
+    EXPECT_EQ("8", IniValue("UpdateCount"));
+    EXPECT_SHOWS("8", Control(m_hMain, IDC_UPDATE_COUNT));
+    EXPECT_EQ("unplugged", RowField(m_pDevices->Rows()[0], 3));
+
+    // A device fresh from the factory gets the next number.
+    ASSERT_TRUE(m_pDevices->ClickAndSettle(IDC_SIM_PLUG_NEW));
+    EXPECT_SHOWS("Device connected", Control(m_hMain, IDC_STATUS));
+    EXPECT_EQ("LINE0047", Shown(IDC_NEW_SERIAL));
+    EXPECT_EQ("", Shown(IDC_DEVICE_SERIAL));
+    ASSERT_EQ(2u, m_pDevices->Rows().size());
+    EXPECT_EQ("no serial number", RowField(m_pDevices->SelectedRow(), 2));
+    ASSERT_NO_FATAL_FAILURE(BurnVerified());
+    EXPECT_SHOWS("LINE0047", Control(m_hMain, IDC_DEVICE_SERIAL));
+    EXPECT_TRUE(WaitUntil([&] { return RowField(m_pDevices->SelectedRow(), 2) == "LINE0047"; }))
+        << m_pDevices->SelectedRow();
+
+    ASSERT_NO_FATAL_FAILURE(Unplug());
+    EXPECT_EQ("0052", IniValue("SN_StartNum"));
+    EXPECT_EQ("9", IniValue("UpdateCount"));
+    EXPECT_SHOWS("9", Control(m_hMain, IDC_UPDATE_COUNT));
+}
+
+TEST_F(QxBurnLine, AFailedBurnAdvancesNothingWhenTheDeviceGoes)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_FAIL_WRITES));
+    EXPECT_EQ("plugged in, writes fail", RowField(m_pDevices->SelectedRow(), 3));
+
+    Click(Control(m_hMain, IDC_BURN));
+    EXPECT_EQ("Fail to write EEPROM", AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
+    EXPECT_FALSE(::IsWindowEnabled(Control(m_hMain, IDC_BURN)));
+    ASSERT_NO_FATAL_FAILURE(Unplug());
+    EXPECT_EQ("0042", IniValue("SN_StartNum"));
+    EXPECT_EQ("7", IniValue("UpdateCount"));
+    EXPECT_EQ("7", Shown(IDC_UPDATE_COUNT));
+    EXPECT_EQ("QX0000000", RowField(m_pDevices->Rows()[0], 2));
+
+    // Written but not read back: no advance either.
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_FAIL_WRITES));
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_FAIL_READS));
+    ASSERT_TRUE(m_pDevices->ClickAndSettle(IDC_SIM_PLUG_AGAIN));
+    EXPECT_SHOWS("Device connected", Control(m_hMain, IDC_STATUS));
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(Control(m_hMain, IDC_BURN)) != FALSE; }));
+    Click(Control(m_hMain, IDC_BURN));
+    EXPECT_EQ("Fail to read EEPROM", AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
+    EXPECT_EQ("LINE0042", RowField(m_pDevices->SelectedRow(), 2));
+    ASSERT_NO_FATAL_FAILURE(Unplug());
+    EXPECT_EQ("0042", IniValue("SN_StartNum"));
+    EXPECT_EQ("7", IniValue("UpdateCount"));
+}
+
+TEST_F(QxBurnLine, UnpluggingDuringABurnLeavesTheToolWorking)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Click(Control(m_hMain, IDC_BURN));
+    ASSERT_TRUE(WaitUntil([&] { return ProgressPosition(Control(m_hMain, IDC_PROGRESS)) >= 1; }));
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_UNPLUG));
+
+    // The tool drops the removal while it burns; the burn ends as the hardware lets it.
+    std::string outcome;
+    ASSERT_TRUE(WaitUntil([&] {
+        if (FindVisibleWindow(m_program.ProcessId(), kTipCaption)) outcome = "verified";
+        if (HWND hBox = FindMessageBox(m_program.ProcessId(), kBoxCaption)) outcome = MessageBoxText(hBox);
+        return !outcome.empty();
+    }));
+    if (outcome != "verified") {
+        EXPECT_TRUE(outcome == "Fail to write EEPROM" || outcome == "Fail to read EEPROM" ||
+                    outcome == "Fail to compare EEPROM")
+            << outcome;
+        AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK);
+    }
+    ASSERT_TRUE(m_pDevices->WaitSettled());
+
+    // Plugged in again, the device is there for the tool, and the number advanced at most once.
+    ASSERT_TRUE(m_pDevices->ClickAndSettle(IDC_SIM_PLUG_AGAIN));
+    EXPECT_SHOWS("Device connected", Control(m_hMain, IDC_STATUS));
+    const std::string number = IniValue("SN_StartNum");
+    EXPECT_TRUE(number == "0042" || (number == "0047" && outcome == "verified")) << number << " after " << outcome;
+}
+
+TEST_F(QxBurnLine, ADeviceOfAModelNotAcceptedIsRefusedAndNotBurned)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(Unplug());
+
+    ASSERT_TRUE(m_pDevices->Choose(IDC_SIM_MODEL, "QXA561"));
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_NEW));
+    EXPECT_EQ("[Error String50] : *QXA561* should be *QXA510*.\r\n\r\nCannot find the device !!!",
+              AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
+    ASSERT_TRUE(m_pDevices->WaitSettled());
+    EXPECT_SHOWS("Device not found", Control(m_hMain, IDC_STATUS));
+    EXPECT_FALSE(::IsWindowEnabled(Control(m_hMain, IDC_BURN)));
+    EXPECT_EQ("QXA561", RowField(m_pDevices->SelectedRow(), 1));
+    EXPECT_EQ("no serial number", RowField(m_pDevices->SelectedRow(), 2));
+    EXPECT_EQ("7", IniValue("UpdateCount"));
+}
+
+TEST_F(QxBurnLine, WithoutADriverNoDeviceIsFound)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("--no-driver", true));
+    EXPECT_EQ("Cannot find the device !!!", m_startMessage);
+    EXPECT_EQ("Device not found", Shown(IDC_STATUS));
+    EXPECT_FALSE(::IsWindowEnabled(Control(m_hMain, IDC_BURN)));
+    EXPECT_EQ("plugged in", RowField(m_pDevices->SelectedRow(), 3));
+}
+
+TEST_F(QxBurnLine, StartedWithoutADeviceItWaitsForOne)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("--no-device", true));
+    EXPECT_EQ("Cannot find the device !!!", m_startMessage);
+    EXPECT_EQ("Device not found", Shown(IDC_STATUS));
+    EXPECT_TRUE(m_pDevices->Rows().empty());
+
+    ASSERT_TRUE(m_pDevices->ClickAndSettle(IDC_SIM_PLUG_NEW));
+    EXPECT_SHOWS("Device connected", Control(m_hMain, IDC_STATUS));
+    EXPECT_EQ("LINE0042", Shown(IDC_NEW_SERIAL));
+    ASSERT_NO_FATAL_FAILURE(BurnVerified());
+    EXPECT_SHOWS("LINE0042", Control(m_hMain, IDC_DEVICE_SERIAL));
 }

@@ -1,14 +1,20 @@
 // QxConfig-sim.exe as a user meets it: a separate process whose windows are
 // driven by the messages clicks and typing produce. Its simulated device
 // (VID 1E5A, PID 0A10) lives inside that process, so everything from the
-// first connect to the reconnect happens within one run.
+// first connect to the reconnect happens within one run; its "Simulated
+// devices" window unplugs and varies the device.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <memory>
+
 #include "configtool/DemoApp.h"
+#include "configtool/MiscPage.h"
 #include "configtool/UsbCfgPage.h"
+#include "configtool/VolumeCfgIds.h"
 #include "configtool/resource.h"
+#include "tests/acceptance/DevicesWindow.h"
 #include "tests/acceptance/SimProgram.h"
 #include "tests/acceptance/WindowDriver.h"
 
@@ -26,11 +32,13 @@ const char kSaved[] =
 
 class QxConfigProgram : public ::testing::Test {
 protected:
-    void SetUp() override
+    void Start(const std::string& arguments = std::string())
     {
-        ASSERT_TRUE(m_program.Start(QXCONFIG_SIM_EXE)) << QXCONFIG_SIM_EXE;
+        ASSERT_TRUE(m_program.Start(QXCONFIG_SIM_EXE, arguments)) << QXCONFIG_SIM_EXE;
         m_hMain = m_program.WaitForWindow(QXCONFIG_MUTEX_NAME, kStartTimeoutMs);
         ASSERT_NE(nullptr, m_hMain) << "no main dialog";
+        m_pDevices.reset(new CDevicesWindow(m_program, kStepTimeoutMs));
+        ASSERT_NE(nullptr, m_pDevices->Handle()) << "no Simulated devices window";
     }
 
     // Types the VID and PID, presses Connect and waits for the dialog to be connected.
@@ -40,21 +48,42 @@ protected:
         TypeInto(Control(m_hMain, IDC_EDIT_PID), pid);
         Click(Control(m_hMain, IDC_CONNECT));
         ASSERT_TRUE(WaitUntil([&] {
-            return WindowText(Control(m_hMain, IDC_CONNECT)) == "Stop" && ::IsWindowEnabled(Control(m_hMain, IDC_SAVE_EEPROM));
+            return IsConnected();
         })) << "not connected; message shown: "
             << MessageBoxText(FindMessageBox(m_program.ProcessId(), kBoxCaption));
     }
 
     HWND UsbPageControl(int id) const { return FindControlIn(m_hMain, kUsbPage, id); }
 
+    bool IsConnected() const
+    {
+        return WindowText(Control(m_hMain, IDC_CONNECT)) == "Stop" && ::IsWindowEnabled(Control(m_hMain, IDC_SAVE_EEPROM));
+    }
+    bool IsDisconnected() const
+    {
+        return WindowText(Control(m_hMain, IDC_CONNECT)) == "Connect" &&
+               !::IsWindowEnabled(Control(m_hMain, IDC_SAVE_EEPROM)) && ::IsWindowEnabled(Control(m_hMain, IDC_EDIT_VID));
+    }
+
+    // Presses Connect and returns the message the connect failed with.
+    std::string FailingConnect(const char* vid, const char* pid)
+    {
+        TypeInto(Control(m_hMain, IDC_EDIT_VID), vid);
+        TypeInto(Control(m_hMain, IDC_EDIT_PID), pid);
+        Click(Control(m_hMain, IDC_CONNECT));
+        return AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK);
+    }
+
     CSimProgram m_program;
     HWND m_hMain = nullptr;
+    std::unique_ptr<CDevicesWindow> m_pDevices;
 };
 
 } // namespace
 
 TEST_F(QxConfigProgram, SavedProductStringIsReadBackAfterStopAndReconnect)
 {
+    ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(Connect("1E5A", "0A10"));
     HWND hProduct = UsbPageControl(IDC_USB_PRODUCT);
     ASSERT_NE(nullptr, hProduct);
@@ -91,6 +120,7 @@ TEST_F(QxConfigProgram, SavedProductStringIsReadBackAfterStopAndReconnect)
 
 TEST_F(QxConfigProgram, SecondStartWhileRunningEndsWithoutAWindow)
 {
+    ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(Connect("1E5A", "0A10"));
 
     CSimProgram second;
@@ -108,4 +138,79 @@ TEST_F(QxConfigProgram, SecondStartWhileRunningEndsWithoutAWindow)
     // The first run goes on undisturbed and still connected.
     EXPECT_TRUE(m_program.IsRunning());
     EXPECT_EQ("Stop", WindowText(Control(m_hMain, IDC_CONNECT)));
+}
+
+TEST_F(QxConfigProgram, UnpluggedDeviceDisconnectsSilentlyAndPluggingItBackWaitsForConnect)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(Connect("1E5A", "0A10"));
+
+    ASSERT_TRUE(m_pDevices->ClickAndSettle(IDC_SIM_UNPLUG));
+    EXPECT_TRUE(WaitUntil([&] { return IsDisconnected(); })) << "still connected";
+    EXPECT_EQ(nullptr, FindMessageBox(m_program.ProcessId(), kBoxCaption));
+
+    // The device is back, but the dialog stopped watching when it disconnected.
+    ASSERT_TRUE(m_pDevices->ClickAndSettle(IDC_SIM_PLUG_AGAIN));
+    EXPECT_EQ("plugged in", RowField(m_pDevices->SelectedRow(), 3));
+    EXPECT_TRUE(IsDisconnected());
+    EXPECT_EQ(nullptr, FindMessageBox(m_program.ProcessId(), kBoxCaption));
+
+    ASSERT_NO_FATAL_FAILURE(Connect("1E5A", "0A10"));
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_FAIL_WRITES));
+    Click(Control(m_hMain, IDC_SAVE_EEPROM));
+    EXPECT_EQ("Fail to write EEPROM", AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
+    EXPECT_TRUE(IsConnected());
+}
+
+TEST_F(QxConfigProgram, MicrophoneOnlyChipDisablesThePlaybackAndSpeakerControls)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("\"--topology=Mono Microphone\""));
+    ASSERT_NO_FATAL_FAILURE(Connect("1E5A", "0A10"));
+
+    EXPECT_SHOWS("Mono Microphone", FindControlIn(m_hMain, "Misc Config", IDC_MISC_TOPOLOGY));
+    EXPECT_FALSE(::IsWindowEnabled(FindControlIn(m_hMain, "Misc Config", IDC_MISC_DAC_TERMINAL)));
+    EXPECT_FALSE(::IsWindowEnabled(FindControlIn(m_hMain, "Misc Config", IDC_MISC_ADC_PROPERTY)));
+    EXPECT_TRUE(::IsWindowEnabled(FindControlIn(m_hMain, "Misc Config", IDC_MISC_MIC_BOOST)));
+    for (int id : {IDC_VOL_PLAYBACK_GROUP, IDC_VOL_PLAYBACK_ENABLE, IDC_VOL_PLAYBACK_MIN, IDC_VOL_PLAYBACK_MAX}) {
+        EXPECT_FALSE(::IsWindowEnabled(FindControlIn(m_hMain, "Volume Config", id))) << id;
+    }
+    EXPECT_TRUE(::IsWindowEnabled(FindControlIn(m_hMain, "Volume Config", IDC_VOL_MIC_GROUP)));
+    EXPECT_TRUE(::IsWindowEnabled(FindControlIn(m_hMain, "Volume Config", IDC_VOL_MIC_ENABLE)));
+}
+
+TEST_F(QxConfigProgram, WithoutADriverTheDeviceCannotBeFound)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("--no-driver"));
+    EXPECT_EQ("plugged in", RowField(m_pDevices->SelectedRow(), 3));
+    EXPECT_EQ("Cannot find the device !!!", FailingConnect("1E5A", "0A10"));
+    EXPECT_TRUE(IsDisconnected());
+}
+
+TEST_F(QxConfigProgram, StartedWithoutADeviceItConnectsToOnePluggedInLater)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("--no-device --vid=1e5b --pid=B21"));
+    EXPECT_TRUE(m_pDevices->Rows().empty());
+    EXPECT_EQ("Cannot find the device !!!", FailingConnect("1E5B", "0B21"));
+
+    // The start-up choices are what a new device is made of.
+    ASSERT_TRUE(m_pDevices->ClickAndSettle(IDC_SIM_PLUG_NEW));
+    EXPECT_EQ("1E5B/0B21", RowField(m_pDevices->SelectedRow(), 0));
+    ASSERT_NO_FATAL_FAILURE(Connect("1E5B", "0B21"));
+    EXPECT_SHOWS("1E5B", UsbPageControl(IDC_USB_VID));
+    EXPECT_SHOWS("0B21", UsbPageControl(IDC_USB_PID));
+}
+
+TEST(QxConfigOptions, AnUnknownOptionIsRefusedWithTheListOfOptions)
+{
+    CSimProgram program;
+    ASSERT_TRUE(program.Start(QXCONFIG_SIM_EXE, "--modle=QXA510"));
+    const std::string text = AnswerMessageBox(program.ProcessId(), kBoxCaption, IDOK);
+    EXPECT_EQ(0u, text.find("Unknown option: --modle=QXA510")) << text;
+    for (const char* option : {"--model=NAME", "--vid=HEX", "--pid=HEX", "--topology=NAME", "--eeprom=sample|empty|PATH",
+                               "--no-device", "--no-driver"}) {
+        EXPECT_NE(std::string::npos, text.find(option)) << option;
+    }
+    EXPECT_TRUE(program.WaitForExit(kStepTimeoutMs));
+    EXPECT_EQ(1u, program.ExitCode());
+    EXPECT_EQ(nullptr, FindVisibleWindow(program.ProcessId(), QXCONFIG_MUTEX_NAME));
 }

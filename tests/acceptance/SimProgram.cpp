@@ -62,14 +62,15 @@ std::string CSimProgram::WindowsPath(const std::string& buildPath)
     return !path.empty() && path[0] == '\\' ? "Z:" + path : path;
 }
 
-bool CSimProgram::Start(const std::string& exePath)
+bool CSimProgram::Start(const std::string& exePath, const std::string& arguments)
 {
     const std::string exe = WindowsPath(exePath);
     m_folder = FolderOf(exe);
-    return Launch(exe);
+    return Launch(exe, arguments);
 }
 
-bool CSimProgram::StartCopy(const std::string& exePath, const std::vector<CBesideFile>& besideFiles)
+bool CSimProgram::StartCopy(const std::string& exePath, const std::vector<CBesideFile>& besideFiles,
+                            const std::string& arguments)
 {
     char temp[MAX_PATH] = {};
     char folder[MAX_PATH] = {};
@@ -87,14 +88,15 @@ bool CSimProgram::StartCopy(const std::string& exePath, const std::vector<CBesid
         const std::string path = m_folder + file.name;
         if (!WriteWholeFile(path, file.data)) return false;
     }
-    return Launch(exe);
+    return Launch(exe, arguments);
 }
 
-bool CSimProgram::Launch(const std::string& exe)
+bool CSimProgram::Launch(const std::string& exe, const std::string& arguments)
 {
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
     std::string command = "\"" + exe + "\"";
+    if (!arguments.empty()) command += " " + arguments;
     return ::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, m_folder.c_str(), &si, &m_pi) !=
            FALSE;
 }

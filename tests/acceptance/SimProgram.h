@@ -22,13 +22,15 @@ public:
     CSimProgram& operator=(const CSimProgram&) = delete;
 
     // Starts the program at exePath (a path of the build tree as the build
-    // wrote it) in its own folder. False when the process could not be created.
-    bool Start(const std::string& exePath);
+    // wrote it) in its own folder, with the arguments given (a command-line
+    // tail, quoted as needed). False when the process could not be created.
+    bool Start(const std::string& exePath, const std::string& arguments = std::string());
 
     // Copies the program into a fresh temporary folder, writes the given files
     // beside it and starts that copy, so a program that writes beside itself
     // starts from known files every time. The folder goes with this object.
-    bool StartCopy(const std::string& exePath, const std::vector<CBesideFile>& besideFiles);
+    bool StartCopy(const std::string& exePath, const std::vector<CBesideFile>& besideFiles,
+                   const std::string& arguments = std::string());
 
     // The first visible top-level window of the process with that caption;
     // null when none showed within the time or the process ended first.
@@ -47,7 +49,7 @@ public:
     static std::string WindowsPath(const std::string& buildPath);
 
 private:
-    bool Launch(const std::string& exe);
+    bool Launch(const std::string& exe, const std::string& arguments);
 
     PROCESS_INFORMATION m_pi = {};
     std::string m_folder;

@@ -1,0 +1,97 @@
+#include "sim/boot/SimOptions.h"
+
+namespace sim {
+namespace boot {
+namespace {
+
+// The value of "--name=value" when the argument has that name.
+bool ValueOf(const std::wstring& arg, const wchar_t* name, std::wstring& value)
+{
+    const std::wstring prefix = std::wstring(name) + L"=";
+    if (arg.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    value = arg.substr(prefix.size());
+    return true;
+}
+
+bool ReadOne(const std::wstring& arg, SimOptions& options, std::wstring& problem)
+{
+    panel::DeviceChoice& device = options.firstDevice;
+    std::wstring value;
+    if (arg == L"--no-device") {
+        options.noDevice = true;
+    } else if (arg == L"--no-driver") {
+        options.noDriver = true;
+    } else if (ValueOf(arg, L"--model", value)) {
+        if (value.empty()) {
+            problem = L"The option " + arg + L" needs a model name.";
+            return false;
+        }
+        device.model = value;
+    } else if (ValueOf(arg, L"--vid", value) || ValueOf(arg, L"--pid", value)) {
+        WORD& id = arg.compare(0, 5, L"--vid") == 0 ? device.vid : device.pid;
+        if (!panel::ParseHexWord(value, id)) {
+            problem = L"The option " + arg + L" needs one to four hex digits.";
+            return false;
+        }
+    } else if (ValueOf(arg, L"--topology", value)) {
+        const int topology = panel::TopologyByName(value);
+        if (topology < 0) {
+            problem = L"The option " + arg + L" names no topology of the list.";
+            return false;
+        }
+        device.topology = topology;
+    } else if (ValueOf(arg, L"--eeprom", value)) {
+        options.eepromGiven = true;
+        if (value == L"sample") {
+            device.eeprom = panel::EepromContents::Sample;
+        } else if (value == L"empty") {
+            device.eeprom = panel::EepromContents::Empty;
+        } else {
+            std::vector<BYTE> image;
+            if (value.empty() || !panel::ReadImageFile(value, image, problem)) {
+                if (value.empty())
+                    problem = L"The option " + arg + L" needs sample, empty or the path of a .bin file.";
+                return false;
+            }
+            device.eeprom = panel::EepromContents::File;
+            device.file = value;
+        }
+    } else {
+        problem = L"Unknown option: " + arg;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseSimOptions(const std::vector<std::wstring>& args, SimOptions& options, std::wstring& problem)
+{
+    for (const std::wstring& arg : args) {
+        if (!ReadOne(arg, options, problem))
+            return false;
+    }
+    return true;
+}
+
+std::wstring SimOptionsHelp()
+{
+    std::wstring topologies;
+    for (int mode = 0; mode < panel::kTopologyCount; ++mode)
+        topologies += (mode ? L", " : L"") + std::wstring(panel::TopologyName(mode));
+    std::wstring models;
+    for (const wchar_t* model : panel::kModelNames)
+        models += (models.empty() ? L"" : L", ") + std::wstring(model);
+    return L"The options are:\n"
+           L"--model=NAME: the chip model of the first device (" + models + L"; default QXA510)\n"
+           L"--vid=HEX: its USB vendor ID (default 1E5A)\n"
+           L"--pid=HEX: its USB product ID (default 0A10)\n"
+           L"--topology=NAME: its topology (" + topologies + L"; default Speaker)\n"
+           L"--eeprom=sample|empty|PATH: its EEPROM: the sample image, empty, or a 102-byte .bin file\n"
+           L"--no-device: start with no device plugged in\n"
+           L"--no-driver: the driver cannot be loaded";
+}
+
+}  // namespace boot
+}  // namespace sim

@@ -1,0 +1,120 @@
+#include "sim/panel/DeviceChoice.h"
+
+#include "device/EepromFormat.h"
+
+#include <cwchar>
+#include <cwctype>
+
+namespace sim {
+namespace panel {
+namespace {
+
+// Register 0x1A bits 0 and 4 and register 0x20 bit 0 tell the topology;
+// 0x1A bit 1 with 0x20 bit 1 set makes the chip I2S-capable with a stereo ADC.
+// The names are those the configuration tool shows for the topology.
+struct TopologyRegisters {
+    const wchar_t* name;
+    BYTE reg1A;
+    BYTE reg20;
+};
+constexpr TopologyRegisters kTopologies[kTopologyCount] = {
+    {L"Speaker", 0x13, 0x03},
+    {L"Mono Microphone with Selector", 0x13, 0x02},
+    {L"Mono Microphone", 0x03, 0x02},
+    {L"Stereo Microphone with Selector", 0x12, 0x02},
+    {L"Stereo Microphone", 0x02, 0x02},
+    {L"Headset with Mixer", 0x12, 0x03},
+    {L"Headset", 0x02, 0x03},
+};
+
+}  // namespace
+
+bool ParseHexWord(const std::wstring& text, WORD& value)
+{
+    if (text.empty() || text.size() > 4)
+        return false;
+    WORD result = 0;
+    for (wchar_t c : text) {
+        if (!iswxdigit(c))
+            return false;
+        const int digit = iswdigit(c) ? c - L'0' : towupper(c) - L'A' + 10;
+        result = static_cast<WORD>(result * 16 + digit);
+    }
+    value = result;
+    return true;
+}
+
+const wchar_t* TopologyName(int topology)
+{
+    return topology >= 0 && topology < kTopologyCount ? kTopologies[topology].name : L"";
+}
+
+int TopologyByName(const std::wstring& name)
+{
+    for (int mode = 0; mode < kTopologyCount; ++mode) {
+        if (_wcsicmp(name.c_str(), kTopologies[mode].name) == 0)
+            return mode;
+    }
+    return -1;
+}
+
+void SetTopology(ChipModel& chip, int topology)
+{
+    if (topology < 0 || topology >= kTopologyCount)
+        return;
+    chip.reg1A = kTopologies[topology].reg1A;
+    chip.reg20 = kTopologies[topology].reg20;
+}
+
+bool ReadImageFile(const std::wstring& path, std::vector<BYTE>& image, std::wstring& problem)
+{
+    HANDLE hFile = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE) {
+        problem = L"The EEPROM file cannot be read: " + path;
+        return false;
+    }
+    // One byte more than an image, to tell a longer file.
+    std::vector<BYTE> bytes(EEPROM_IMAGE_SIZE + 1);
+    DWORD read = 0;
+    const BOOL ok = ::ReadFile(hFile, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    ::CloseHandle(hFile);
+    if (!ok) {
+        problem = L"The EEPROM file cannot be read: " + path;
+        return false;
+    }
+    if (read != EEPROM_IMAGE_SIZE) {
+        problem = L"The EEPROM file must hold exactly 102 bytes: " + path;
+        return false;
+    }
+    bytes.resize(EEPROM_IMAGE_SIZE);
+    image = bytes;
+    return true;
+}
+
+int AddChosenDevice(const DeviceChoice& choice, SampleImageFn sampleImage, int port, std::wstring& problem)
+{
+    std::vector<BYTE> image;
+    switch (choice.eeprom) {
+    case EepromContents::Sample:
+        image = sampleImage(choice.vid, choice.pid);
+        break;
+    case EepromContents::Empty:
+        break;  // erased, as AcceptedDevice makes it
+    case EepromContents::File:
+        if (!ReadImageFile(choice.file, image, problem))
+            return -1;
+        break;
+    }
+    DeviceSpec device = AcceptedDevice(choice.vid, choice.pid, choice.model.c_str(), port);
+    SetTopology(device.chip, choice.topology);
+    // The device is complete before any other thread can see it.
+    WorldLock lock;
+    const int id = AddDevice(device);
+    if (!image.empty())
+        SetEepromImage(id, image);
+    return id;
+}
+
+}  // namespace panel
+}  // namespace sim

@@ -1,0 +1,122 @@
+// What the buttons and check boxes of the "Simulated devices" window do.
+#include "sim/panel/PanelWindow.h"
+
+#include <commdlg.h>
+
+#include "sim/panel/PanelIds.h"
+
+namespace sim {
+namespace panel {
+namespace {
+
+std::wstring WindowText(HWND hWnd)
+{
+    wchar_t text[MAX_PATH] = {};
+    ::GetWindowTextW(hWnd, text, MAX_PATH);
+    return text;
+}
+
+}  // namespace
+
+// Unplug and Plug in again, on the selected device.
+void CPanelWindow::SetSelectedPresent(bool present)
+{
+    const int deviceId = SelectedDevice();
+    if (deviceId >= 0 && SetPresent(deviceId, present))
+        m_notifier.Tell(deviceId, present);
+    ShowStatus();
+    RefreshRows();
+    UpdateSelectionControls();
+}
+
+void CPanelWindow::OnFailSwitch(int id)
+{
+    const int deviceId = SelectedDevice();
+    if (deviceId < 0)
+        return;
+    const bool on = ::SendMessageW(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    {
+        WorldLock lock;
+        ChipModel& chip = Device(deviceId).chip;
+        (id == IDC_SIM_FAIL_WRITES ? chip.failEepromWrites : chip.failEepromReads) = on;
+    }
+    RefreshRows();
+}
+
+bool CPanelWindow::ReadChoice(DeviceChoice& choice, std::wstring& problem) const
+{
+    choice.model = WindowText(Item(IDC_SIM_MODEL));
+    if (!ParseHexWord(WindowText(Item(IDC_SIM_VID)), choice.vid) ||
+        !ParseHexWord(WindowText(Item(IDC_SIM_PID)), choice.pid)) {
+        problem = L"VID and PID take one to four hex digits.";
+        return false;
+    }
+    const LRESULT topology = ::SendMessageW(Item(IDC_SIM_TOPOLOGY), CB_GETCURSEL, 0, 0);
+    choice.topology = topology >= 0 ? static_cast<int>(topology) : TOPOLOGY_SPEAKER;
+    switch (::SendMessageW(Item(IDC_SIM_EEPROM), CB_GETCURSEL, 0, 0)) {
+    case SIM_EEPROM_EMPTY:
+        choice.eeprom = EepromContents::Empty;
+        break;
+    case SIM_EEPROM_FILE:
+        choice.eeprom = EepromContents::File;
+        break;
+    default:
+        choice.eeprom = EepromContents::Sample;
+        break;
+    }
+    choice.file = WindowText(Item(IDC_SIM_FILE));
+    return true;
+}
+
+void CPanelWindow::OnPlugNew()
+{
+    DeviceChoice choice;
+    std::wstring problem;
+    if (!ReadChoice(choice, problem)) {
+        Complain(problem);
+        return;
+    }
+    // Each new device sits on a port of its own.
+    const int port = static_cast<int>(DeviceIds().size()) + 1;
+    const int deviceId = AddChosenDevice(choice, m_setup.sampleImage, port, problem);
+    if (deviceId < 0) {
+        Complain(problem);
+        return;
+    }
+    m_notifier.Tell(deviceId, true);
+    ShowStatus();
+    RefreshRows();
+    SelectDevice(deviceId);
+}
+
+void CPanelWindow::OnBrowse()
+{
+    wchar_t path[MAX_PATH] = {};
+    ::GetWindowTextW(Item(IDC_SIM_FILE), path, MAX_PATH);
+    OPENFILENAMEW ofn = {};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = m_hWnd;
+    ofn.lpstrFilter = L"EEPROM images (*.bin)\0*.bin\0All files (*.*)\0*.*\0";
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrDefExt = L"bin";
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    if (!::GetOpenFileNameW(&ofn))
+        return;
+    std::vector<BYTE> image;
+    std::wstring problem;
+    if (!ReadImageFile(path, image, problem)) {
+        Complain(problem);
+        return;
+    }
+    ::SetWindowTextW(Item(IDC_SIM_FILE), path);
+    ::SendMessageW(Item(IDC_SIM_EEPROM), CB_SETCURSEL, SIM_EEPROM_FILE, 0);
+}
+
+void CPanelWindow::Complain(const std::wstring& problem) const
+{
+    ::MessageBoxW(m_hWnd, problem.c_str(), L"" SIM_PANEL_CAPTION, MB_OK | MB_ICONWARNING);
+}
+
+}  // namespace panel
+}  // namespace sim

@@ -1,0 +1,114 @@
+// The -sim programs' start-up options, as the command line hands them over.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "sim/boot/SimOptions.h"
+
+namespace {
+
+using sim::boot::ParseSimOptions;
+using sim::boot::SimOptions;
+using sim::panel::EepromContents;
+
+// A file of the given size in the temporary folder, removed with the object.
+struct CTempFile {
+    explicit CTempFile(size_t size)
+    {
+        wchar_t folder[MAX_PATH] = {}, name[MAX_PATH] = {};
+        ::GetTempPathW(MAX_PATH, folder);
+        ::GetTempFileNameW(folder, L"qx", 0, name);
+        path = name;
+        HANDLE hFile = ::CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        std::vector<BYTE> bytes(size, 0x5A);
+        DWORD written = 0;
+        ::WriteFile(hFile, bytes.data(), static_cast<DWORD>(size), &written, nullptr);
+        ::CloseHandle(hFile);
+    }
+    ~CTempFile() { ::DeleteFileW(path.c_str()); }
+    std::wstring path;
+};
+
+TEST(SimOptions, NoOptionsGiveTheUsualFirstDevice)
+{
+    SimOptions options;
+    std::wstring problem;
+    ASSERT_TRUE(ParseSimOptions({}, options, problem));
+    EXPECT_EQ(L"QXA510", options.firstDevice.model);
+    EXPECT_EQ(0x1E5A, options.firstDevice.vid);
+    EXPECT_EQ(0x0A10, options.firstDevice.pid);
+    EXPECT_EQ(TOPOLOGY_SPEAKER, options.firstDevice.topology);
+    EXPECT_FALSE(options.eepromGiven);
+    EXPECT_FALSE(options.noDevice);
+    EXPECT_FALSE(options.noDriver);
+}
+
+TEST(SimOptions, EachOptionSetsItsPart)
+{
+    const CTempFile image(102);
+    SimOptions options;
+    std::wstring problem;
+    ASSERT_TRUE(ParseSimOptions({L"--model=RW400B", L"--vid=abc", L"--pid=0B21", L"--topology=Stereo Microphone",
+                                 L"--eeprom=" + image.path, L"--no-device", L"--no-driver"},
+                                options, problem))
+        << std::string(problem.begin(), problem.end());
+    EXPECT_EQ(L"RW400B", options.firstDevice.model);
+    EXPECT_EQ(0x0ABC, options.firstDevice.vid);
+    EXPECT_EQ(0x0B21, options.firstDevice.pid);
+    EXPECT_EQ(TOPOLOGY_STEREO_MIC, options.firstDevice.topology);
+    EXPECT_TRUE(options.eepromGiven);
+    EXPECT_EQ(EepromContents::File, options.firstDevice.eeprom);
+    EXPECT_EQ(image.path, options.firstDevice.file);
+    EXPECT_TRUE(options.noDevice);
+    EXPECT_TRUE(options.noDriver);
+
+    ASSERT_TRUE(ParseSimOptions({L"--eeprom=empty", L"--topology=headset"}, options, problem));
+    EXPECT_EQ(EepromContents::Empty, options.firstDevice.eeprom);
+    EXPECT_EQ(TOPOLOGY_HEADSET, options.firstDevice.topology);
+    ASSERT_TRUE(ParseSimOptions({L"--eeprom=sample"}, options, problem));
+    EXPECT_EQ(EepromContents::Sample, options.firstDevice.eeprom);
+}
+
+TEST(SimOptions, RefusesWhatCannotBeUsedAndSaysWhy)
+{
+    const CTempFile shortImage(101);
+    const CTempFile longImage(103);
+    const struct {
+        std::wstring arg;
+        std::wstring problem;
+    } cases[] = {
+        {L"--modle=QXA510", L"Unknown option: --modle=QXA510"},
+        {L"-no-device", L"Unknown option: -no-device"},
+        {L"--no-device=1", L"Unknown option: --no-device=1"},
+        {L"--model=", L"The option --model= needs a model name."},
+        {L"--vid=12345", L"The option --vid=12345 needs one to four hex digits."},
+        {L"--pid=0G10", L"The option --pid=0G10 needs one to four hex digits."},
+        {L"--pid=", L"The option --pid= needs one to four hex digits."},
+        {L"--topology=Mono Mic", L"The option --topology=Mono Mic names no topology of the list."},
+        {L"--eeprom=", L"The option --eeprom= needs sample, empty or the path of a .bin file."},
+        {L"--eeprom=" + shortImage.path, L"The EEPROM file must hold exactly 102 bytes: " + shortImage.path},
+        {L"--eeprom=" + longImage.path, L"The EEPROM file must hold exactly 102 bytes: " + longImage.path},
+        {L"--eeprom=Z:\\no\\such.bin", L"The EEPROM file cannot be read: Z:\\no\\such.bin"},
+    };
+    for (const auto& c : cases) {
+        SimOptions options;
+        std::wstring problem;
+        EXPECT_FALSE(ParseSimOptions({L"--no-driver", c.arg}, options, problem)) << std::string(c.arg.begin(), c.arg.end());
+        EXPECT_EQ(c.problem, problem);
+    }
+}
+
+TEST(SimOptions, TheListOfOptionsNamesEveryOptionAndTopology)
+{
+    const std::wstring help = sim::boot::SimOptionsHelp();
+    for (const wchar_t* text : {L"--model=NAME", L"--vid=HEX", L"--pid=HEX", L"--topology=NAME",
+                                L"--eeprom=sample|empty|PATH", L"--no-device", L"--no-driver",
+                                L"Mono Microphone with Selector", L"Headset with Mixer", L"QXA561"}) {
+        EXPECT_NE(std::wstring::npos, help.find(text)) << std::string(text, text + wcslen(text));
+    }
+}
+
+}  // namespace
