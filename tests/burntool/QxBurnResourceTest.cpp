@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "burntool/resource.h"
-#include "tests/configtool/DialogTemplateReader.h"
+#include "tests/common/DialogTemplateReader.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // control: the layout code and the pages find their controls by these ids and
 // rely on these rectangles and styles, and the users read these captions.
 #include "ConfigToolFixture.h"
-#include "DialogTemplateReader.h"
+#include "tests/common/DialogTemplateReader.h"
 
 #include <commctrl.h>
 
