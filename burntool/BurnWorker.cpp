@@ -52,6 +52,7 @@ void CQxBurnDlg::OnBnClickedBurn()
     if (IsBurnRunning()) return;
     m_bBurning = TRUE;
 
+    m_bBurnDeviceGone = FALSE;
     if (m_hBurnThread) ::CloseHandle(m_hBurnThread);
     DWORD dwThreadId = 0;
     m_hBurnThread = ::CreateThread(nullptr, 0, &CQxBurnDlg::BurnThreadProc, this, 0, &dwThreadId);

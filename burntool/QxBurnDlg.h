@@ -70,6 +70,10 @@ public:
     std::atomic<BOOL> m_bBurning{FALSE};    // written by the worker; device changes are dropped
     BOOL m_bFinished = FALSE;   // a burn ended since the last check: serial colours
     std::atomic<BOOL> m_bSucceeded{FALSE};  // the last burn was verified; advances the serial on unplug
+    // The last worker's device went before the worker ended (it may still
+    // show its message then); its final message is not for the device
+    // connected by the time it comes.
+    BOOL m_bBurnDeviceGone = FALSE;
 
     const COLORREF m_crRed = RGB(255, 0, 0);
     const COLORREF m_crOrange = RGB(255, 94, 19);
@@ -108,6 +112,8 @@ private:
     // A device came or went: connect again and compare with what we knew.
     void OnDeviceChange();
     void OnBurnFinished(WPARAM wParam);
+    // Progress bar at its start and Burn enabled for a device ready to burn.
+    void ResetBurnControls();
     // The AutoBurn timer, for a connected device that passed the checks.
     void StartAutoBurnTimer();
     // A worker is running or has not yet ended.

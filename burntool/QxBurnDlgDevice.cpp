@@ -68,6 +68,7 @@ void CQxBurnDlg::OnDeviceChange()
     } else if (!nPresent && m_bConnected) {
         DetachDevice();
         m_bConnected = FALSE;
+        if (IsWorkerAlive()) m_bBurnDeviceGone = TRUE;
         // Once per device, however often it was burned while plugged in.
         BOOL bUsedUp = FALSE;
         if (m_bSucceeded) {
@@ -84,6 +85,15 @@ void CQxBurnDlg::OnDeviceChange()
 // meets the worker's use of the driver.
 void CQxBurnDlg::OnBurnFinished(WPARAM wParam)
 {
+    if (m_bBurnDeviceGone && m_bConnected) {
+        // The burned device went before the worker ended, and
+        // another has been connected since: it is not burned, so it keeps the
+        // colours of an unburned device, and whatever the worker showed was
+        // for the one that went.
+        if (m_pTip) m_pTip->ShowWindow(SW_HIDE);
+        ResetBurnControls();
+        return;
+    }
     m_bFinished = TRUE;
     if (m_bConnected) {
         ReadDeviceStrings();
@@ -167,14 +177,18 @@ void CQxBurnDlg::UpdateDeviceState()
         m_Settings.m_strNewSerial = "";
     }
 
+    ResetBurnControls();
+    UpdateData(FALSE);
+}
+
+void CQxBurnDlg::ResetBurnControls()
+{
     m_ctrlProgress.SetRange32(0, kProgressSteps);
     m_ctrlProgress.SetPos(0);
 
     const BOOL bReady = m_bConnected && m_bBurnable;
     m_ctrlProgress.EnableWindow(bReady);
     GetDlgItem(IDC_BURN)->EnableWindow(bReady);
-
-    UpdateData(FALSE);
 }
 
 void CQxBurnDlg::ValidateSerialNumber()

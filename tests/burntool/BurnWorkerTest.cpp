@@ -396,6 +396,43 @@ TEST_F(BurnWorkerTest, DeviceGoneAsTheBurnEndsAdvancesAndShowsNoDevice)
     EXPECT_EQ("1", Text(IDC_UPDATE_COUNT));
 }
 
+// The device is re-plugged while the failed burn's message is on screen, and
+// no AutoBurn follows: the worker's final message is for the device that went.
+// The device now connected has not been burned, so it keeps the colours of an
+// unburned device, Burn stays enabled for it and no tip shows.
+TEST_F(BurnWorkerTest, FinalMessageOfAGoneDeviceLeavesTheNextOneUnburned)
+{
+    const int id = AddDevice();
+    std::atomic<bool> bFailWrites{true};
+    sim::FailRequests([&bFailWrites](const sim::IoctlRecord& r, int word) {
+        return bFailWrites && r.bDirection == VENDOR_DIR_HOST_TO_DEVICE && word == EEPROM_AUDIO_OPTIONS;
+    });
+    OpenDialog();
+    WhileNextAsked([&] {
+        // On the worker thread, while "Fail to write EEPROM" is on screen.
+        bFailWrites = false;
+        UnplugDevice(id);
+        sim::SetEepromImage(id, DeviceImage());
+        PlugDevice(id);
+    });
+    Burn();
+
+    EXPECT_EQ(std::vector<std::string>{"Fail to write EEPROM"}, Asked());
+    EXPECT_TRUE(Dialog().m_bConnected);
+    EXPECT_FALSE(Dialog().m_bFinished) << "the device now connected shows as burned";
+    EXPECT_FALSE(Dialog().m_bSucceeded);
+    EXPECT_TRUE(Enabled(IDC_BURN));
+    EXPECT_EQ(0, Dialog().m_ctrlProgress.GetPos());
+    EXPECT_FALSE(::IsWindowVisible(TipWindow()));
+    EXPECT_EQ(kDeviceSerial, Text(IDC_DEVICE_SERIAL));
+    EXPECT_EQ("QX0000001", Text(IDC_NEW_SERIAL));
+
+    // It is burned as any other device.
+    Burn();
+    ExpectBurnEnded(true, 4);
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(id));
+}
+
 // ---------------------------------------------------------------- starting
 
 TEST_F(BurnWorkerTest, AutoBurnStartsByItselfOnceAndPausesTheDialog)
