@@ -7,16 +7,6 @@
 
 CEepromImage g_EepromImage;
 
-const char* const g_TopologyNames[TOPOLOGY_NAME_COUNT] = {
-    "Speaker",
-    "Mono Microphone with Selector",
-    "Mono Microphone",
-    "Stereo Microphone with Selector",
-    "Stereo Microphone",
-    "Headset with Mixer",
-    "Headset",
-};
-
 namespace {
 
 enum : WORD {

@@ -79,7 +79,7 @@ std::wstring SimOptionsHelp()
 {
     std::wstring topologies;
     for (int mode = 0; mode < panel::kTopologyCount; ++mode)
-        topologies += (mode ? L", " : L"") + std::wstring(panel::TopologyName(mode));
+        topologies += (mode ? L", " : L"") + panel::TopologyName(mode);
     std::wstring models;
     for (const wchar_t* model : panel::kModelNames)
         models += (models.empty() ? L"" : L", ") + std::wstring(model);

@@ -2,6 +2,7 @@
 
 #include "device/EepromFormat.h"
 
+#include <cstring>
 #include <cwchar>
 #include <cwctype>
 
@@ -11,20 +12,18 @@ namespace {
 
 // Register 0x1A bits 0 and 4 and register 0x20 bit 0 tell the topology;
 // 0x1A bit 1 with 0x20 bit 1 set makes the chip I2S-capable with a stereo ADC.
-// The names are those the configuration tool shows for the topology.
 struct TopologyRegisters {
-    const wchar_t* name;
     BYTE reg1A;
     BYTE reg20;
 };
 constexpr TopologyRegisters kTopologies[kTopologyCount] = {
-    {L"Speaker", 0x13, 0x03},
-    {L"Mono Microphone with Selector", 0x13, 0x02},
-    {L"Mono Microphone", 0x03, 0x02},
-    {L"Stereo Microphone with Selector", 0x12, 0x02},
-    {L"Stereo Microphone", 0x02, 0x02},
-    {L"Headset with Mixer", 0x12, 0x03},
-    {L"Headset", 0x02, 0x03},
+    {0x13, 0x03},  // TOPOLOGY_SPEAKER
+    {0x13, 0x02},  // TOPOLOGY_MONO_MIC_SELECTOR
+    {0x03, 0x02},  // TOPOLOGY_MONO_MIC
+    {0x12, 0x02},  // TOPOLOGY_STEREO_MIC_SELECTOR
+    {0x02, 0x02},  // TOPOLOGY_STEREO_MIC
+    {0x12, 0x03},  // TOPOLOGY_HEADSET_MIXER
+    {0x02, 0x03},  // TOPOLOGY_HEADSET
 };
 
 }  // namespace
@@ -44,15 +43,19 @@ bool ParseHexWord(const std::wstring& text, WORD& value)
     return true;
 }
 
-const wchar_t* TopologyName(int topology)
+std::wstring TopologyName(int topology)
 {
-    return topology >= 0 && topology < kTopologyCount ? kTopologies[topology].name : L"";
+    if (topology < 0 || topology >= kTopologyCount)
+        return std::wstring();
+    // The names are plain ASCII.
+    const char* name = g_TopologyNames[topology];
+    return std::wstring(name, name + strlen(name));
 }
 
 int TopologyByName(const std::wstring& name)
 {
     for (int mode = 0; mode < kTopologyCount; ++mode) {
-        if (_wcsicmp(name.c_str(), kTopologies[mode].name) == 0)
+        if (_wcsicmp(name.c_str(), TopologyName(mode).c_str()) == 0)
             return mode;
     }
     return -1;

@@ -39,9 +39,10 @@ using SampleImageFn = std::vector<BYTE> (*)(WORD vid, WORD pid);
 bool ParseHexWord(const std::wstring& text, WORD& value);
 
 // The topologies a chip reports, in the order of their numbers
-// (TOPOLOGY_SPEAKER .. TOPOLOGY_HEADSET), and their names.
+// (TOPOLOGY_SPEAKER .. TOPOLOGY_HEADSET), and their names as the configuration
+// tool shows them.
 constexpr int kTopologyCount = TOPOLOGY_NAME_COUNT;
-const wchar_t* TopologyName(int topology);
+std::wstring TopologyName(int topology);
 // The topology whose name is the text (any case); -1 for none.
 int TopologyByName(const std::wstring& name);
 

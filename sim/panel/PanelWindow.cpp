@@ -179,7 +179,7 @@ void CPanelWindow::CreateControls()
     ::SendMessageW(hVid, EM_LIMITTEXT, 4, 0);
     ::SendMessageW(hPid, EM_LIMITTEXT, 4, 0);
     for (int mode = 0; mode < kTopologyCount; ++mode)
-        ::SendMessageW(hTopology, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TopologyName(mode)));
+        ::SendMessageW(hTopology, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TopologyName(mode).c_str()));
     ::SendMessageW(hTopology, CB_SETCURSEL, defaults.topology, 0);
     for (const wchar_t* choice : kEepromChoices)
         ::SendMessageW(hEeprom, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(choice));
