@@ -84,7 +84,7 @@ enum class DeviceChoice {
     SameDevice,  // only the device attached last; any match before one was attached
 };
 
-int ConnectTo(DeviceChoice choice, const ConnectRequest& request)
+int ConnectChoosing(DeviceChoice choice, const ConnectRequest& request)
 {
     BOOL bWasAttached = FALSE;
     if (!BeginConnect(kConnection, request, GUID_DEVINTERFACE_USB_DEVICE, &bWasAttached))
@@ -135,13 +135,13 @@ void NotifyOwner(UINT message) { NotifyOwnerOf(g_hNotifyWnd, g_pfnNotify, messag
 
 int ConnectDevice(WORD wVid, WORD wPid, HWND hWnd, DeviceNotifyProc pfnNotify, UINT uArrivalMsg, UINT uRemovalMsg)
 {
-    return ConnectTo(DeviceChoice::AnyMatch, {wVid, wPid, hWnd, pfnNotify, uArrivalMsg, uRemovalMsg});
+    return ConnectChoosing(DeviceChoice::AnyMatch, {wVid, wPid, hWnd, pfnNotify, uArrivalMsg, uRemovalMsg});
 }
 
 int ConnectSameDevice(WORD wVid, WORD wPid, HWND hWnd, DeviceNotifyProc pfnNotify, UINT uArrivalMsg,
                       UINT uRemovalMsg)
 {
-    return ConnectTo(DeviceChoice::SameDevice, {wVid, wPid, hWnd, pfnNotify, uArrivalMsg, uRemovalMsg});
+    return ConnectChoosing(DeviceChoice::SameDevice, {wVid, wPid, hWnd, pfnNotify, uArrivalMsg, uRemovalMsg});
 }
 
 BOOL DetachDevice()
