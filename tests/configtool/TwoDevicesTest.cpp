@@ -2,19 +2,10 @@
 // device the user connected to and on no other, whatever the other one does.
 #include "ConfigToolFixture.h"
 
-#include "device/EepromFormat.h"
-
 namespace {
 
 const char kCannotFind[] = "Cannot find the device !!!";
 const char kRefreshQuestion[] = "All changes before save will be discarded !!!";
-
-std::vector<BYTE> ImageWords()
-{
-    std::vector<BYTE> bytes(EEPROM_IMAGE_SIZE);
-    g_EepromImage.GetWords(0, EEPROM_WORD_COUNT, bytes.data());
-    return bytes;
-}
 
 }  // namespace
 
@@ -58,7 +49,7 @@ TEST_F(TwoDevicesDlgTest, WhenTheConnectedDeviceLeavesItDisconnectsThoughAnother
     AddDevices(m_imageOfA);
     OpenMainDialog();
     ASSERT_TRUE(ConnectToDefaultDevice());
-    ASSERT_EQ(m_imageOfA, ImageWords());
+    ASSERT_EQ(m_imageOfA, HeldImage());
 
     sim::Plug(m_b);
     PumpMessages();
@@ -74,7 +65,7 @@ TEST_F(TwoDevicesDlgTest, WhenTheConnectedDeviceLeavesItDisconnectsThoughAnother
     // B only when the user asks for it.
     EXPECT_TRUE(ConnectToDefaultDevice());
     EXPECT_EQ(AttachedTo(m_b), sim::AttachedPath());
-    EXPECT_EQ(m_imageOfB, ImageWords());
+    EXPECT_EQ(m_imageOfB, HeldImage());
 }
 
 // The removal during the connect's "EEPROM Empty" box comes before the dialog
@@ -121,5 +112,5 @@ TEST_F(TwoDevicesDlgTest, RefreshReadsTheSameDeviceAgainWhileAnotherIsPresent)
     EXPECT_EQ(std::vector<std::string>{kRefreshQuestion}, Asked());
     EXPECT_TRUE(IsConnected());
     EXPECT_EQ(AttachedTo(m_a), sim::AttachedPath());
-    EXPECT_EQ(m_imageOfA, ImageWords());
+    EXPECT_EQ(m_imageOfA, HeldImage());
 }
