@@ -104,11 +104,17 @@ void CDemoDlg::ShowConnectedControls(BOOL bConnected)
 
 BOOL CDemoDlg::Connect()
 {
+    return ConnectTo(FALSE);
+}
+
+BOOL CDemoDlg::ConnectTo(BOOL bSameDevice)
+{
     UpdateData(TRUE);
     const WORD wVid = static_cast<WORD>(HexToInt(m_strVid));
     const WORD wPid = static_cast<WORD>(HexToInt(m_strPid));
 
-    if (ConnectDevice(wVid, wPid, m_hWnd, nullptr, WM_DEVICE_ARRIVAL, WM_DEVICE_REMOVAL) != CONNECT_OK) return FALSE;
+    const auto connect = bSameDevice ? ConnectSameDevice : ConnectDevice;
+    if (connect(wVid, wPid, m_hWnd, nullptr, WM_DEVICE_ARRIVAL, WM_DEVICE_REMOVAL) != CONNECT_OK) return FALSE;
     SetDlgItemText(IDC_CONNECT, "Stop");
 
     // Ten UTF-16 characters, zero-filled: an unreadable name stays empty.
@@ -141,9 +147,9 @@ BOOL CDemoDlg::Disconnect()
     return TRUE;
 }
 
-BOOL CDemoDlg::ConnectAndLoadPages()
+BOOL CDemoDlg::ConnectAndLoadPages(BOOL bSameDevice)
 {
-    if (!Connect()) return FALSE;
+    if (!ConnectTo(bSameDevice)) return FALSE;
     m_pageUsb.LoadFromImage();
     m_pageVolume.LoadFromImage();
     m_pageMisc.LoadFromImage();
@@ -161,7 +167,7 @@ void CDemoDlg::OnConnect()
         }
         return;
     }
-    if (!ConnectAndLoadPages()) MessageBox(kCannotFindDevice, nullptr, MB_OK);
+    if (!ConnectAndLoadPages(FALSE)) MessageBox(kCannotFindDevice, nullptr, MB_OK);
 }
 
 void CDemoDlg::OnRefresh()
@@ -169,8 +175,10 @@ void CDemoDlg::OnRefresh()
     if (MessageBox("All changes before save will be discarded !!!", nullptr, MB_OKCANCEL) != IDOK) return;
     Disconnect();
     m_bConnected = FALSE;
-    // The device may have gone meanwhile; say so, as Connect does.
-    if (!ConnectAndLoadPages()) MessageBox(kCannotFindDevice, nullptr, MB_OK);
+    // Reads the device it had again, never another one with the same VID and
+    // PID that happens to be present. It may have gone meanwhile; say so, as
+    // Connect does.
+    if (!ConnectAndLoadPages(TRUE)) MessageBox(kCannotFindDevice, nullptr, MB_OK);
 }
 
 LRESULT CDemoDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -66,6 +66,9 @@ private:
     // Connected: the EEPROM commands and Refresh enabled, the VID and PID
     // edits locked to the texts the connection was made with.
     void ShowConnectedControls(BOOL bConnected);
-    // Connect, and on success fill the three editing pages from the image.
-    BOOL ConnectAndLoadPages();
+    // Connect to any device with the edits' VID and PID, or, with
+    // bSameDevice, only to the device of the connection before.
+    BOOL ConnectTo(BOOL bSameDevice);
+    // ConnectTo, and on success fill the three editing pages from the image.
+    BOOL ConnectAndLoadPages(BOOL bSameDevice);
 };

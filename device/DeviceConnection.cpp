@@ -33,12 +33,14 @@ BYTE ConnectProbeRequest()
     return (g_nChipType == CHIP_QXA510 || g_nChipType == CHIP_QXA561) ? 0 : 2;
 }
 
-// Runs the connect operation again with what the owner gave last time, unless
-// the attached device still answers.
+// Connects again with what the owner gave last time, unless the attached
+// device still answers. Only to that same device: the owner works on the
+// device it connected to, and another one with the same VID and PID that
+// happens to be present must not take its place unseen.
 void ReconnectIfGone()
 {
     if (!ProbeDevice())
-        ConnectDevice(g_wVid, g_wPid, g_hNotifyWnd, g_pfnNotify, g_uArrivalMsg, g_uRemovalMsg);
+        ConnectSameDevice(g_wVid, g_wPid, g_hNotifyWnd, g_pfnNotify, g_uArrivalMsg, g_uRemovalMsg);
 }
 
 BOOL IsUsbInterfaceChange(LPARAM lParam)
@@ -77,6 +79,48 @@ int AttachFound(WORD wVid, WORD wPid, WCHAR (&path)[DEVICE_PATH_CHARS])
     return nResult;
 }
 
+enum class DeviceChoice {
+    AnyMatch,    // the owner's own connect: the last matching interface enumerated
+    SameDevice,  // only the device attached last; any match before one was attached
+};
+
+int ConnectChoosing(DeviceChoice choice, const ConnectRequest& request)
+{
+    BOOL bWasAttached = FALSE;
+    if (!BeginConnect(kConnection, request, GUID_DEVINTERFACE_USB_DEVICE, &bWasAttached))
+        return CONNECT_NOT_FOUND;
+    if (bWasAttached)
+        g_nChipType = CHIP_NONE;
+    if (choice == DeviceChoice::AnyMatch)
+        g_szConnectedPath[0] = 0;
+
+    WCHAR szPath[DEVICE_PATH_CHARS] = {};
+    memset(g_szDevicePath, 0, sizeof(g_szDevicePath));
+    BOOL bFound = FALSE;
+    // When several interfaces qualify, the last one enumerated wins. A path too
+    // long for the parser matches nothing, so every match fits szPath.
+    EnumInterfacePaths(GUID_DEVINTERFACE_USB_DEVICE, UnreadableDetail::EndsEnumeration, [&](LPCWSTR path) {
+        if (PathMatchesVidPid(path, request.wVid, request.wPid, FALSE) &&
+            (g_szConnectedPath[0] == 0 || IsSameInterfacePath(path, g_szConnectedPath))) {
+            wcscpy(szPath, path);
+            bFound = TRUE;
+        }
+        return TRUE;
+    });
+
+    int nResult = CONNECT_NOT_FOUND;
+    if (bFound) {
+        WCHAR szFound[DEVICE_PATH_CHARS];
+        wcscpy(szFound, szPath);  // the attach rewrites szPath into the attach form
+        nResult = AttachFound(request.wVid, request.wPid, szPath);
+        if (nResult != CONNECT_ATTACH_REFUSED)
+            wcscpy(g_szConnectedPath, szFound);
+    }
+
+    ReportConnectChange(kConnection, bWasAttached);
+    return nResult;
+}
+
 }  // namespace
 
 BOOL ProbeDevice()
@@ -91,30 +135,13 @@ void NotifyOwner(UINT message) { NotifyOwnerOf(g_hNotifyWnd, g_pfnNotify, messag
 
 int ConnectDevice(WORD wVid, WORD wPid, HWND hWnd, DeviceNotifyProc pfnNotify, UINT uArrivalMsg, UINT uRemovalMsg)
 {
-    BOOL bWasAttached = FALSE;
-    const ConnectRequest request = {wVid, wPid, hWnd, pfnNotify, uArrivalMsg, uRemovalMsg};
-    if (!BeginConnect(kConnection, request, GUID_DEVINTERFACE_USB_DEVICE, &bWasAttached))
-        return CONNECT_NOT_FOUND;
-    if (bWasAttached)
-        g_nChipType = CHIP_NONE;
+    return ConnectChoosing(DeviceChoice::AnyMatch, {wVid, wPid, hWnd, pfnNotify, uArrivalMsg, uRemovalMsg});
+}
 
-    WCHAR szPath[DEVICE_PATH_CHARS] = {};
-    memset(g_szDevicePath, 0, sizeof(g_szDevicePath));
-    BOOL bFound = FALSE;
-    // When several interfaces match, the last one enumerated wins. A path too
-    // long for the parser matches nothing, so every match fits szPath.
-    EnumInterfacePaths(GUID_DEVINTERFACE_USB_DEVICE, UnreadableDetail::EndsEnumeration, [&](LPCWSTR path) {
-        if (PathMatchesVidPid(path, wVid, wPid, FALSE)) {
-            wcscpy(szPath, path);
-            bFound = TRUE;
-        }
-        return TRUE;
-    });
-
-    const int nResult = bFound ? AttachFound(wVid, wPid, szPath) : CONNECT_NOT_FOUND;
-
-    ReportConnectChange(kConnection, bWasAttached);
-    return nResult;
+int ConnectSameDevice(WORD wVid, WORD wPid, HWND hWnd, DeviceNotifyProc pfnNotify, UINT uArrivalMsg,
+                      UINT uRemovalMsg)
+{
+    return ConnectChoosing(DeviceChoice::SameDevice, {wVid, wPid, hWnd, pfnNotify, uArrivalMsg, uRemovalMsg});
 }
 
 BOOL DetachDevice()

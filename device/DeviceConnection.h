@@ -26,7 +26,16 @@ BOOL ProbeDevice();
 // Tells the owner of the last ConnectDevice (posted to its window, or its callback).
 void NotifyOwner(UINT message);
 
+// The owner's connect: attaches the last present interface of that VID and
+// PID; the device attached becomes the only one a later reconnect takes.
 int ConnectDevice(WORD wVid, WORD wPid, HWND hWnd, DeviceNotifyProc pfnNotify, UINT uArrivalMsg, UINT uRemovalMsg);
+
+// As ConnectDevice, but takes only the device attached last, should it be
+// present (another one with the same VID and PID is passed over; the result
+// is then 0); before any was attached, any match. The monitoring's reconnect
+// uses it, and so does an owner that connects again to the device it had.
+int ConnectSameDevice(WORD wVid, WORD wPid, HWND hWnd, DeviceNotifyProc pfnNotify, UINT uArrivalMsg,
+                      UINT uRemovalMsg);
 
 // Ends the attachment and the watching; the detach's success flag, FALSE without a driver handle.
 BOOL DetachDevice();

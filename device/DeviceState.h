@@ -31,6 +31,11 @@ extern UINT g_uRemovalMsg;
 extern HDEVNOTIFY g_hDevNotify;
 extern UINT_PTR g_uReconnectTimer;
 extern WCHAR g_szDevicePath[DEVICE_PATH_CHARS];
+// The interface path, as SetupAPI reports it, of the device attached last
+// since the owner's last ConnectDevice; empty before one was attached. It
+// outlives a removal, so a reconnect can tell that device from another one
+// with the same VID and PID.
+extern WCHAR g_szConnectedPath[DEVICE_PATH_CHARS];
 extern WCHAR g_szDriverPath[DRIVER_PATH_CHARS];
 
 // Back to the start-up values; for tests, which share one process.

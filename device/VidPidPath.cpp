@@ -46,3 +46,8 @@ BOOL PathMatchesVidPid(LPCWSTR path, WORD wVid, WORD wPid, BOOL bZeroMatchesAny)
         return FALSE;
     return Matches(wVid, wPathVid, bZeroMatchesAny) && Matches(wPid, wPathPid, bZeroMatchesAny);
 }
+
+BOOL IsSameInterfacePath(LPCWSTR first, LPCWSTR second)
+{
+    return _wcsicmp(first, second) == 0;
+}

@@ -1,5 +1,5 @@
-// VID and PID of a device interface path (\\?\usb#vid_1e5a&pid_0a10#...),
-// shared by both tools' device searches.
+// Device interface paths (\\?\usb#vid_1e5a&pid_0a10#...): their VID and PID,
+// and whether two name the same interface; shared by both tools' device searches.
 #pragma once
 
 #include <windows.h>
@@ -18,3 +18,8 @@ BOOL ParseVidPidFromPath(LPCWSTR path, WORD& wVid, WORD& wPid);
 // TRUE when the path's VID and PID (0xFFFF where a tag is missing) equal the
 // requested ones; with bZeroMatchesAny a requested 0 matches any value.
 BOOL PathMatchesVidPid(LPCWSTR path, WORD wVid, WORD wPid, BOOL bZeroMatchesAny);
+
+// TRUE when both name the same interface. The path holds the device's
+// instance ID, which no two present devices share, so two devices of one VID
+// and PID have different paths; Windows compares the names without case.
+BOOL IsSameInterfacePath(LPCWSTR first, LPCWSTR second);

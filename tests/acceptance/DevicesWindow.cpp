@@ -58,6 +58,18 @@ bool CDevicesWindow::WaitSettled() const
     return WaitUntil([&] { return WindowText(Item(IDC_SIM_STATUS)).empty(); });
 }
 
+bool CDevicesWindow::Select(int row) const
+{
+    HWND hList = Item(IDC_SIM_DEVICES);
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutA(hList, LB_SETCURSEL, row, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &result);
+    // The list tells its window of a click's new selection; the window then
+    // sets its buttons and switches for that device.
+    ::PostMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_SIM_DEVICES, LBN_SELCHANGE), reinterpret_cast<LPARAM>(hList));
+    const std::vector<std::string> rows = Rows();
+    return row < static_cast<int>(rows.size()) && WaitUntil([&] { return SelectedRow() == rows[row]; });
+}
+
 bool CDevicesWindow::Choose(int comboId, const std::string& text) const
 {
     // Selecting needs no notification: the window reads its choices when plugging in.

@@ -35,6 +35,10 @@ public:
     // Both: the click's change is done and told.
     bool ClickAndSettle(int id) const { return Click(id) && WaitSettled(); }
 
+    // Selects the list's line as a click on it does, so Unplug, Plug in again
+    // and the fault switches act on that device. False when it did not take.
+    bool Select(int row) const;
+
     // Picks an entry of a drop-down list by its text for the next new device.
     bool Choose(int comboId, const std::string& text) const;
 

@@ -200,6 +200,57 @@ TEST_F(QxConfigProgram, StartedWithoutADeviceItConnectsToOnePluggedInLater)
     EXPECT_SHOWS("0B21", UsbPageControl(IDC_USB_PID));
 }
 
+// A second device of the same VID and PID comes; then the connected one
+// leaves. The dialog disconnects as for any removal and does not go on with
+// the other one until the user connects to it.
+TEST_F(QxConfigProgram, ConnectedDeviceLeavingDisconnectsThoughAnotherOfTheSameIdsIsPresent)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(Connect("1E5A", "0A10"));
+
+    ASSERT_TRUE(m_pDevices->ClickAndSettle(IDC_SIM_PLUG_NEW));
+    ASSERT_EQ(2u, m_pDevices->Rows().size());
+    EXPECT_EQ("1E5A/0A10", RowField(m_pDevices->SelectedRow(), 0));
+    EXPECT_TRUE(IsConnected());
+
+    ASSERT_TRUE(m_pDevices->Select(0));
+    ASSERT_TRUE(m_pDevices->ClickAndSettle(IDC_SIM_UNPLUG));
+    EXPECT_EQ("unplugged", RowField(m_pDevices->Rows()[0], 3));
+    EXPECT_TRUE(WaitUntil([&] { return IsDisconnected(); })) << "still connected";
+    EXPECT_EQ(nullptr, FindMessageBox(m_program.ProcessId(), kBoxCaption));
+
+    ASSERT_NO_FATAL_FAILURE(Connect("1E5A", "0A10"));
+}
+
+// The connected device leaves while "EEPROM Empty" is on screen, which the
+// dialog does not count as a removal; a device plugged in afterwards must not
+// be written in its place.
+TEST_F(QxConfigProgram, DeviceLeavingInsideEepromEmptyLeavesTheNextDeviceUnwritten)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("--eeprom=empty"));
+    TypeInto(Control(m_hMain, IDC_EDIT_VID), "1E5A");
+    TypeInto(Control(m_hMain, IDC_EDIT_PID), "0A10");
+    Click(Control(m_hMain, IDC_CONNECT));
+    ASSERT_TRUE(WaitUntil([&] { return FindMessageBox(m_program.ProcessId(), kBoxCaption) != nullptr; }));
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_UNPLUG));
+    EXPECT_EQ("EEPROM Empty", AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
+    ASSERT_TRUE(m_pDevices->WaitSettled());
+
+    ASSERT_TRUE(m_pDevices->Choose(IDC_SIM_EEPROM, "Sample image"));
+    ASSERT_TRUE(m_pDevices->ClickAndSettle(IDC_SIM_PLUG_NEW));
+    const std::string newDevice = m_pDevices->SelectedRow();
+    ASSERT_EQ("plugged in", RowField(newDevice, 3));
+
+    Click(Control(m_hMain, IDC_SAVE_EEPROM));
+    EXPECT_EQ("Fail to write EEPROM", AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
+    Click(Control(m_hMain, IDC_REFRESH));
+    EXPECT_EQ("All changes before save will be discarded !!!",
+              AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
+    EXPECT_EQ("Cannot find the device !!!", AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
+    EXPECT_TRUE(WaitUntil([&] { return IsDisconnected(); })) << "still connected";
+    EXPECT_EQ(newDevice, m_pDevices->SelectedRow());
+}
+
 TEST(QxConfigOptions, AnUnknownOptionIsRefusedWithTheListOfOptions)
 {
     CSimProgram program;

@@ -15,6 +15,7 @@
 #include "configtool/DemoDlg.h"
 #include "configtool/resource.h"
 #include "device/DeviceState.h"
+#include "device/EepromFormat.h"
 #include "device/EepromImage.h"
 #include "mfclite/TestSeam.h"
 #include "sim/Sim.h"
@@ -101,6 +102,14 @@ protected:
         return m_dlg->m_bConnected;
     }
     BOOL ConnectToDefaultDevice() { return ConnectWith("1E5A", "0A10"); }
+
+    // The 51 words the dialog holds in g_EepromImage, as image bytes.
+    static std::vector<BYTE> HeldImage()
+    {
+        std::vector<BYTE> bytes(EEPROM_IMAGE_SIZE);
+        g_EepromImage.GetWords(0, EEPROM_WORD_COUNT, bytes.data());
+        return bytes;
+    }
 
     // The message-box texts asked since the last Clear(), in order.
     std::vector<std::string> Asked() const { return m_questions->Texts(); }

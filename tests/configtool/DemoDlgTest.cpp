@@ -23,13 +23,6 @@ int CountRequests(DWORD code)
     }));
 }
 
-std::vector<BYTE> ImageWords()
-{
-    std::vector<BYTE> bytes(EEPROM_IMAGE_SIZE);
-    g_EepromImage.GetWords(0, EEPROM_WORD_COUNT, bytes.data());
-    return bytes;
-}
-
 } // namespace
 
 class DemoDlgTest : public ConfigToolTest {
@@ -103,7 +96,7 @@ TEST_F(DemoDlgTest, ConnectReadsTheImageAndStopAsksBeforeDisconnecting)
     EXPECT_TRUE(Asked().empty());
     ExpectConnectedControls(true);
     EXPECT_TRUE(DeviceAccessAttached());
-    EXPECT_EQ(sim::EepromImage(id), ImageWords());
+    EXPECT_EQ(sim::EepromImage(id), HeldImage());
     EXPECT_FALSE(g_EepromImage.IsEmpty());
     EXPECT_NE(TOPOLOGY_NONE, g_EepromImage.GetTopologyMode());
 
@@ -124,7 +117,7 @@ TEST_F(DemoDlgTest, ConnectReadsTheImageAndStopAsksBeforeDisconnecting)
     EXPECT_FALSE(DeviceAccessAttached());
     EXPECT_TRUE(sim::Registrations().empty());
     EXPECT_EQ(TOPOLOGY_NONE, g_EepromImage.GetTopologyMode());
-    EXPECT_EQ(sim::EepromImage(id), ImageWords());
+    EXPECT_EQ(sim::EepromImage(id), HeldImage());
 }
 
 TEST_F(DemoDlgTest, EditTextsConvertAsHexWithOtherCharactersCountingAsZero)
@@ -325,7 +318,7 @@ TEST_F(DemoDlgTest, RefreshAsksThenReadsTheDeviceAgain)
     Click(IDC_REFRESH);
     EXPECT_EQ(std::vector<std::string>{"All changes before save will be discarded !!!"}, Asked());
     ExpectConnectedControls(true);
-    EXPECT_EQ(changed, ImageWords());
+    EXPECT_EQ(changed, HeldImage());
     EXPECT_EQ("CHANGED7", Text(Dialog().m_pageUsb.m_hWnd, IDC_USB_SERIAL));
     EXPECT_EQ("Mode 0", Text(Dialog().m_pageVolume.m_hWnd, IDC_VOL_BOOST_MODE));
     EXPECT_EQ("Stereo ADC", Text(Dialog().m_pageMisc.m_hWnd, IDC_MISC_ADC_PROPERTY));

@@ -618,4 +618,125 @@ TEST_F(ReconnectTimerTest, PendingTimerOutlivesADetachAndThenConnectsAgain)
     EXPECT_TRUE(g_bMonitoring);
 }
 
+// ---------------------------------------------------------------- two devices of one VID and PID
+
+// Devices A and B of the same VID and PID on ports of their own; B is
+// enumerated after A, so a search that takes the last match would take B.
+class TwoDevicesTest : public ConnectionTest {
+protected:
+    void SetUp() override
+    {
+        ConnectionTest::SetUp();
+        m_a = sim::AddDevice(sim::AcceptedDevice(kVid, kPid, L"QXA510", 1));
+        m_b = sim::AddDevice(sim::AcceptedDevice(kVid, kPid, L"QXA510", 2));
+        sim::Unplug(m_b);
+        ASSERT_EQ(CONNECT_OK, Connect());
+        ASSERT_EQ(AttachFormOf(m_a), sim::AttachedPath());
+        m_owner.Posted();
+    }
+
+    static std::wstring AttachFormOf(int id) { return AttachForm(sim::Device(id).usbPath); }
+
+    int m_a = 0;
+    int m_b = 0;
+};
+
+TEST_F(TwoDevicesTest, ReconnectAttachesOnlyTheDeviceAttachedBefore)
+{
+    struct Case {
+        const char* name;
+        std::function<void(int a, int b)> changes;
+        std::vector<UINT> posted;
+        bool attachedToA;  // otherwise attached to nothing
+    } cases[] = {
+        {"same device back", [](int a, int) { sim::Unplug(a); sim::Plug(a); }, {WM_DEVICE_REMOVAL, WM_DEVICE_ARRIVAL},
+         true},
+        {"another device only", [](int a, int b) { sim::Unplug(a); sim::Plug(b); }, kRemoval, false},
+        {"another device came, the attached one left", [](int a, int b) { sim::Plug(b); sim::Unplug(a); }, kRemoval,
+         false},
+        {"both, the attached one back", [](int a, int b) { sim::Plug(b); sim::Unplug(a); sim::Plug(a); },
+         {WM_DEVICE_REMOVAL, WM_DEVICE_ARRIVAL}, true},
+        // Still there but not answering when the other one comes: attached
+        // again (probe failed, 12), told nothing.
+        {"both, the attached one silent",
+         [](int a, int b) {
+             sim::Device(a).chip.answersProbe = false;
+             sim::Plug(b);
+         },
+         kNothing, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+
+        c.changes(m_a, m_b);
+
+        EXPECT_EQ(c.posted, m_owner.Posted());
+        EXPECT_EQ(c.attachedToA ? AttachFormOf(m_a) : L"", sim::AttachedPath());
+        EXPECT_EQ(c.attachedToA ? TRUE : FALSE, g_bAttached);
+        EXPECT_TRUE(g_bMonitoring);  // still watching, for A's return
+    }
+}
+
+TEST_F(TwoDevicesTest, ReconnectByTheTimerAttachesOnlyTheDeviceAttachedBefore)
+{
+    sim::FailCall("RegisterDeviceNotificationW");
+    ASSERT_EQ(CONNECT_OK, Connect());
+    ASSERT_EQ(NULL, g_hDevNotify);
+    sim::Plug(m_b);
+    sim::Unplug(m_a);
+    HandleDeviceChange(DBT_DEVICEREMOVECOMPLETE, 0);
+    sim::Advance(2.1);
+    sim::FireDueTimers();
+
+    EXPECT_EQ(kRemoval, m_owner.Posted());
+    EXPECT_EQ(L"", sim::AttachedPath());
+
+    sim::Plug(m_a);
+    HandleDeviceChange(DBT_DEVICEARRIVAL, 0);
+    sim::Advance(2.1);
+    sim::FireDueTimers();
+    EXPECT_EQ(kArrival, m_owner.Posted());
+    EXPECT_EQ(AttachFormOf(m_a), sim::AttachedPath());
+}
+
+// The owner's own connect chooses afresh: the last match, here B.
+TEST_F(TwoDevicesTest, ConnectOfTheOwnerSearchesAfresh)
+{
+    sim::Unplug(m_a);
+    sim::Plug(m_b);
+    ASSERT_EQ(L"", sim::AttachedPath());
+    m_owner.Posted();
+
+    EXPECT_EQ(CONNECT_OK, Connect());
+    EXPECT_EQ(kArrival, m_owner.Posted());
+    EXPECT_EQ(AttachFormOf(m_b), sim::AttachedPath());
+
+    // From now on B is the one followed.
+    sim::Plug(m_a);
+    sim::Unplug(m_b);
+    EXPECT_EQ(kRemoval, m_owner.Posted());
+    EXPECT_EQ(L"", sim::AttachedPath());
+}
+
+// Connecting to the same device again, as a refresh does, takes only the
+// device attached before, even after a detach and with another one present.
+TEST_F(TwoDevicesTest, ConnectSameDeviceTakesNoOther)
+{
+    sim::Plug(m_b);
+    DetachDevice();
+    m_owner.Posted();
+
+    EXPECT_EQ(CONNECT_OK, ConnectSameDevice(kVid, kPid, m_owner.m_hWnd, NULL, WM_DEVICE_ARRIVAL, WM_DEVICE_REMOVAL));
+    EXPECT_EQ(AttachFormOf(m_a), sim::AttachedPath());
+    EXPECT_EQ(kArrival, m_owner.Posted());
+
+    DetachDevice();
+    sim::Unplug(m_a);
+    EXPECT_EQ(CONNECT_NOT_FOUND,
+              ConnectSameDevice(kVid, kPid, m_owner.m_hWnd, NULL, WM_DEVICE_ARRIVAL, WM_DEVICE_REMOVAL));
+    EXPECT_EQ(L"", sim::AttachedPath());
+    EXPECT_EQ(kNothing, m_owner.Posted());
+}
+
 }  // namespace
