@@ -208,15 +208,22 @@ void CBurnSettings::RepairIniFromBackup()
         CopyFileA(m_szIniBackupPath, m_szIniPath, FALSE);
 }
 
-BOOL CBurnSettings::AdvanceSerialNumber()
+CBurnSettings::Advance CBurnSettings::AdvanceSerialNumber()
 {
     if (!HasIniPaths())
-        return TRUE;
+        return Advance::Done;
 
     m_nRollingCode = ReadInt("RollingCode");
     ReadText("SN_StartNum", m_szSnStartNum);
     CString strNumber = AdvanceNumberText(m_szSnStartNum, m_nRollingCode);
-    WritePrivateProfileStringA(kSection, "SN_StartNum", strNumber, m_szIniPath);
+    // A file held open by another program, a full disk or a folder gone: the
+    // number must be read back as written, or the next device gets the old one.
+    BOOL bNumberWritten = WritePrivateProfileStringA(kSection, "SN_StartNum", strNumber, m_szIniPath);
+    if (bNumberWritten) {
+        char szWritten[MAX_PATH];
+        ReadText("SN_StartNum", szWritten);
+        bNumberWritten = strNumber == szWritten;
+    }
     // The text, not the number, is what the next serial number is made of.
     const BOOL bUsedUp = m_nRollingCode != 0 && strNumber == m_szSnStartNum;
 
@@ -225,8 +232,13 @@ BOOL CBurnSettings::AdvanceSerialNumber()
         ++m_nUpdateCount;
     CString strCount;
     strCount.Format("%d", m_nUpdateCount);
-    WritePrivateProfileStringA(kSection, "UpdateCount", strCount, m_szIniPath);
-    return !bUsedUp;
+    const BOOL bCountWritten = WritePrivateProfileStringA(kSection, "UpdateCount", strCount, m_szIniPath);
+
+    if (!bNumberWritten)
+        return Advance::NumberNotWritten;
+    if (bUsedUp)
+        return Advance::RangeUsedUp;
+    return bCountWritten ? Advance::Done : Advance::CountNotWritten;
 }
 
 CString CBurnSettings::PadWithZeros(CString text, int count)

@@ -30,11 +30,19 @@ public:
     // Copies the known keys of a damaged INI file into the backup file, then
     // copies the backup file over the INI file.
     void RepairIniFromBackup();
+    // How an advance ended, for the operator to be told.
+    enum class Advance {
+        Done,            // both keys written
+        RangeUsedUp,     // written, but RollingCode asked for a step that
+                         // SN_StartNum has no room for: the next device would
+                         // get the same serial number
+        NumberNotWritten,  // SN_StartNum did not reach the file: the next
+                           // device would get the same serial number
+        CountNotWritten,   // SN_StartNum did, UpdateCount did not
+    };
     // Steps SN_StartNum by RollingCode within its width and counts the burn in
-    // UpdateCount, both written to the INI file. FALSE when RollingCode asks
-    // for a step but SN_StartNum stays as it was: the range is used up and the
-    // next device would get the same serial number.
-    BOOL AdvanceSerialNumber();
+    // UpdateCount, both written to the INI file, SN_StartNum first.
+    Advance AdvanceSerialNumber();
 
     // text with count zeros in front; a count of 0 or less gives text unchanged.
     static CString PadWithZeros(CString text, int count);

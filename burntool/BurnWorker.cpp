@@ -48,11 +48,13 @@ void CQxBurnDlg::OnBnClickedBurn()
     // other: the burning state is set here, before the thread exists, and an
     // earlier worker that has not ended yet (it may still show its message)
     // refuses the start. The burning state also holds device changes off
-    // from this moment on, so the driver stays the worker's.
-    if (IsBurnRunning()) return;
+    // from this moment on, so the driver stays the worker's. Nor does a burn
+    // start once the operator has asked to close.
+    if (IsBurnRunning() || m_nCloseRequest) return;
     m_bBurning = TRUE;
 
     m_bBurnDeviceGone = FALSE;
+    m_bBurnFinishHandled = FALSE;
     if (m_hBurnThread) ::CloseHandle(m_hBurnThread);
     DWORD dwThreadId = 0;
     m_hBurnThread = ::CreateThread(nullptr, 0, &CQxBurnDlg::BurnThreadProc, this, 0, &dwThreadId);
@@ -75,13 +77,17 @@ void CQxBurnDlg::OnTimer(UINT_PTR nIDEvent)
         // A timer set for a device that has gone may come due while the next
         // one is refused (a check's message box lets timers through): only a
         // device that passed its serial-number checks is burned unasked.
+        BOOL bRearmed = FALSE;
         if (m_Settings.m_nAutoBurn != 0 && m_bConnected && m_bBurnable) {
             // The device came while an earlier worker, its burn over, still
             // shows its message: ask again later rather than lose the burn.
-            if (!m_bBurning && IsWorkerAlive()) StartAutoBurnTimer();
+            bRearmed = !m_bBurning && IsWorkerAlive();
+            if (bRearmed) StartAutoBurnTimer();
             else OnBnClickedBurn();
         }
-        sys::Sleep(kAutoBurnPauseMs);
+        // The pause follows the timer's own decision; a timer armed again
+        // only waits, and must not stall the window while it does.
+        if (!bRearmed) sys::Sleep(kAutoBurnPauseMs);
     }
     CDialog::OnTimer(nIDEvent);
 }
@@ -102,6 +108,8 @@ void CQxBurnDlg::BurnDevice()
     m_bSucceeded = FALSE;
     m_bBurning = TRUE;
 
+    // The number this burn gives; the text belongs to the UI thread.
+    const CString strSerial = m_Settings.m_strNewSerial;
     const HWND hBurnButton = ::GetDlgItem(m_hWnd, IDC_BURN);
     const HWND hTip = m_pTip ? m_pTip->m_hWnd : nullptr;
 
@@ -166,7 +174,9 @@ void CQxBurnDlg::BurnDevice()
     m_ctrlProgress.SetPos(BURN_VERIFIED);
 
     // Recorded before the burning state ends: from then on a removal may be
-    // handled, and it must find the verified burn to advance the serial number.
+    // handled, and it must find the verified burn to advance the serial number,
+    // and the next device's check must know the number as given.
+    m_GivenSerials.Add(strSerial);
     m_bSucceeded = TRUE;
     m_bBurning = FALSE;
     // The same device may be burned again, with the same serial number,

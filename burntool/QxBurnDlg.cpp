@@ -98,15 +98,38 @@ BOOL CQxBurnDlg::IsBurnRunning() const
 }
 
 // The worker uses this object, its window and the driver until its last
-// message has been handled, so the dialog stays open while a burn runs.
+// message has been handled, so the dialog stays open while a burn runs; a
+// close asked for meanwhile is carried out once the worker has ended.
 void CQxBurnDlg::OnOK()
 {
-    if (!IsBurnRunning()) CDialog::OnOK();
+    EndWhenIdle(IDOK);
 }
 
 void CQxBurnDlg::OnCancel()
 {
-    if (!IsBurnRunning()) CDialog::OnCancel();
+    EndWhenIdle(IDCANCEL);
+}
+
+void CQxBurnDlg::EndWhenIdle(int nResult)
+{
+    // A worker whose last message has been handled only returns now.
+    if (m_bBurnFinishHandled && IsWorkerAlive()) WaitServingSentMessages(m_hBurnThread);
+    if (IsBurnRunning()) {
+        m_nCloseRequest = nResult;
+        return;
+    }
+    m_nCloseRequest = 0;
+
+    // The burned device is still plugged in (the end of a shift): its number
+    // is counted now, or the next start would offer it again.
+    const CString strWarning = AdvanceAfterVerifiedBurn();
+    if (!strWarning.IsEmpty()) {
+        UpdateData(FALSE);
+        ShowAdvanceWarning(strWarning, FALSE);
+    }
+
+    if (nResult == IDOK) CDialog::OnOK();
+    else CDialog::OnCancel();
 }
 
 void CQxBurnDlg::OnDestroy()

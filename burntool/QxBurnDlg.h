@@ -13,6 +13,7 @@
 #include <atomic>
 
 #include "burntool/BurnSettings.h"
+#include "burntool/GivenSerials.h"
 #include "burntool/resource.h"
 #include "device/EepromFormat.h"
 
@@ -20,6 +21,10 @@ class CMessageBoxTip;
 
 // Sent by the burn worker after every burn, verified or not: wParam 0, lParam 0.
 constexpr UINT WM_BURN_FINISHED = WM_APP + 1;
+
+// Posted to itself once a burn has ended while a close was asked for, so the
+// close is carried out once the worker has ended.
+constexpr UINT WM_BURN_CLOSE_PENDING = WM_APP + 2;
 
 // One-shot timer that starts a burn by itself when AutoBurn is on.
 constexpr UINT_PTR IDT_AUTOBURN = 2;
@@ -57,6 +62,8 @@ public:
     // The INI file and the settings read from it (VID and PID texts, the new
     // serial number, AutoBurn, CheckSN, RollingCode, UpdateCount, the image path).
     CBurnSettings m_Settings;
+    // Every serial number burned and verified since the program started.
+    CGivenSerials m_GivenSerials;
 
     CString m_strStatus;
     CString m_strManufacturer;
@@ -74,6 +81,15 @@ public:
     // show its message then); its final message is not for the device
     // connected by the time it comes.
     BOOL m_bBurnDeviceGone = FALSE;
+    // The last worker's WM_BURN_FINISHED has been handled: it only returns now.
+    BOOL m_bBurnFinishHandled = FALSE;
+    // A close asked for while a worker had not ended (IDOK or IDCANCEL; 0:
+    // none); carried out once it has.
+    int m_nCloseRequest = 0;
+    // A warning of the serial-number advance is on screen; device changes
+    // that arrive meanwhile are held and handled once it is answered.
+    BOOL m_bAdvanceWarning = FALSE;
+    BOOL m_bDeviceChangeHeld = FALSE;
 
     const COLORREF m_crRed = RGB(255, 0, 0);
     const COLORREF m_crOrange = RGB(255, 94, 19);
@@ -116,6 +132,16 @@ private:
     void ResetBurnControls();
     // The AutoBurn timer, for a connected device that passed the checks.
     void StartAutoBurnTimer();
+    // Ends the dialog with nResult once no worker runs; the verified burn of
+    // a device still plugged in is counted first.
+    void EndWhenIdle(int nResult);
+    // The serial-number advance once the verified burn's device has gone or
+    // the dialog ends (m_bSucceeded is cleared): the warning to show, empty
+    // when the next device gets a number of its own or the same on purpose.
+    CString AdvanceAfterVerifiedBurn();
+    // Shows such a warning, one at a time: device changes are held meanwhile,
+    // and handled once it is answered when bHandleHeldChange is set.
+    void ShowAdvanceWarning(const CString& strWarning, BOOL bHandleHeldChange);
     // A worker is running or has not yet ended.
     BOOL IsBurnRunning() const;
     // The last worker's thread has not ended (it may still show its message

@@ -26,9 +26,8 @@ constexpr char kSerialEmpty[] =
     "The SerialNumber string cannot be empty. \r\n\r\n Please check ini setting-[SN_Title + SN_StartNum].";
 constexpr char kSerialTooLong[] =
     "The SerialNumber must be less than 13 characters. \r\n\r\n Please check ini setting-[SN_Title + SN_StartNum].";
-constexpr char kSerialUsedUp[] =
-    "The SerialNumber range is used up: the next device would get the same serial number. \r\n\r\n Please check "
-    "ini setting-[SN_StartNum].";
+constexpr char kSerialGiven[] =
+    "The SerialNumber %s has already been given to a device. \r\n\r\n Please check ini setting-[SN_StartNum].";
 
 // A freshly plugged chip may not answer at once.
 constexpr int kModelCheckTries = 3;
@@ -50,6 +49,7 @@ LRESULT CQxBurnDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_DEVICECHANGE) OnDeviceChange();
     else if (message == WM_BURN_FINISHED) OnBurnFinished(wParam);
+    else if (message == WM_BURN_CLOSE_PENDING && m_nCloseRequest) EndWhenIdle(m_nCloseRequest);
     return CDialog::WindowProc(message, wParam, lParam);
 }
 
@@ -58,6 +58,10 @@ void CQxBurnDlg::OnDeviceChange()
     // The driver belongs to the burn or the check meanwhile; the change is
     // dropped, and the next one finds the device as it is by then.
     if (m_bBurning || m_bChecking) return;
+    if (m_bAdvanceWarning) {
+        m_bDeviceChangeHeld = TRUE;
+        return;
+    }
 
     const int nPresent = IsDevicePresent();
     if (nPresent && !m_bConnected) {
@@ -69,15 +73,10 @@ void CQxBurnDlg::OnDeviceChange()
         DetachDevice();
         m_bConnected = FALSE;
         if (IsWorkerAlive()) m_bBurnDeviceGone = TRUE;
-        // Once per device, however often it was burned while plugged in.
-        BOOL bUsedUp = FALSE;
-        if (m_bSucceeded) {
-            bUsedUp = !m_Settings.AdvanceSerialNumber();
-            m_bSucceeded = FALSE;
-        }
+        const CString strWarning = AdvanceAfterVerifiedBurn();
         UpdateDeviceState();
         // Told at once, or the next device would take the same serial number unnoticed.
-        if (bUsedUp) MessageBox(kSerialUsedUp, nullptr, MB_OK);
+        if (!strWarning.IsEmpty()) ShowAdvanceWarning(strWarning, TRUE);
     }
 }
 
@@ -85,6 +84,9 @@ void CQxBurnDlg::OnDeviceChange()
 // meets the worker's use of the driver.
 void CQxBurnDlg::OnBurnFinished(WPARAM wParam)
 {
+    m_bBurnFinishHandled = TRUE;
+    // The close waits until the worker has returned from this message.
+    if (m_nCloseRequest) PostMessage(WM_BURN_CLOSE_PENDING, 0, 0);
     if (m_bBurnDeviceGone && m_bConnected) {
         // The burned device went before the worker ended, and
         // another has been connected since: it is not burned, so it keeps the
@@ -206,9 +208,16 @@ void CQxBurnDlg::ValidateSerialNumber()
     // The EEPROM's serial field holds 13 characters.
     if (!pszRefusal && m_Settings.m_strNewSerial.GetLength() > EEPROM_SERIAL_MAX_CHARS) pszRefusal = kSerialTooLong;
 
-    if (pszRefusal) {
+    CString strRefusal = pszRefusal;
+    // The INI file may offer a number this run has already burned: its advance
+    // did not reach the file, the range is used up, or an older copy was put
+    // back. Only RollingCode 0 gives every device the same number on purpose.
+    if (!pszRefusal && m_Settings.m_nRollingCode != 0 && m_GivenSerials.Contains(m_Settings.m_strNewSerial))
+        strRefusal.Format(kSerialGiven, m_Settings.m_strNewSerial.GetString());
+
+    if (!strRefusal.IsEmpty()) {
         m_bBurnable = FALSE;
-        MessageBox(pszRefusal, nullptr, MB_OK);
+        MessageBox(strRefusal, nullptr, MB_OK);
     }
 }
 

@@ -53,6 +53,14 @@ const char kLineIni[] = "[UPDATE_MAIN]\r\n"
                         "RollingCode=5\r\n"
                         "UpdateCount=7\r\n";
 
+// What the INI file beside the program holds now.
+std::string IniValue(const CSimProgram& program, const char* key)
+{
+    char value[64] = {};
+    ::GetPrivateProfileStringA("UPDATE_MAIN", key, "", value, sizeof(value), (program.Folder() + "QxBurn-sim.ini").c_str());
+    return value;
+}
+
 int ProgressPosition(HWND hProgress)
 {
     DWORD_PTR position = 0;
@@ -97,10 +105,14 @@ TEST(QxBurnProgram, BurnsTheImageFileWithTheNextSerialAndShowsTheTip)
     EXPECT_SHOWS("Line Headset", Control(hMain, IDC_PRODUCT));
     EXPECT_TRUE(::IsWindowEnabled(Control(hMain, IDC_BURN)));
 
-    // The close box ends the program without a question.
+    // The close box ends the program without a question, and the burned
+    // device still plugged in has its number counted: the next start offers
+    // the next one.
     ::PostMessageA(hMain, WM_CLOSE, 0, 0);
     EXPECT_TRUE(program.WaitForExit(kStepTimeoutMs));
     EXPECT_EQ(0u, program.ExitCode());
+    EXPECT_EQ("0047", IniValue(program, "SN_StartNum"));
+    EXPECT_EQ("8", IniValue(program, "UpdateCount"));
 }
 
 namespace {
@@ -124,13 +136,7 @@ protected:
 
     std::string Shown(int id) const { return WindowText(Control(m_hMain, id)); }
 
-    // What the INI file beside the program holds now.
-    std::string IniValue(const char* key) const
-    {
-        char value[64] = {};
-        ::GetPrivateProfileStringA("UPDATE_MAIN", key, "", value, sizeof(value), (m_program.Folder() + "QxBurn-sim.ini").c_str());
-        return value;
-    }
+    std::string IniValue(const char* key) const { return ::IniValue(m_program, key); }
 
     // Presses Burn and waits for the tip of a verified burn.
     void BurnVerified()

@@ -242,7 +242,8 @@ TEST_F(BurnSettingsTest, AdvanceStepsTheNumberWithinItsWidthAndCountsTheBurn)
         settings.LoadIniSettings();
         CString strSerialBefore = settings.m_strNewSerial;
 
-        EXPECT_EQ(!c.usedUp, settings.AdvanceSerialNumber() != FALSE);
+        EXPECT_EQ(c.usedUp ? CBurnSettings::Advance::RangeUsedUp : CBurnSettings::Advance::Done,
+                  settings.AdvanceSerialNumber());
         EXPECT_EQ(c.expected, Value("QxBurn.ini", "SN_StartNum"));
         EXPECT_EQ("42", Value("QxBurn.ini", "UpdateCount"));
         EXPECT_EQ(42, settings.m_nUpdateCount);
@@ -250,6 +251,26 @@ TEST_F(BurnSettingsTest, AdvanceStepsTheNumberWithinItsWidthAndCountsTheBurn)
         EXPECT_STREQ(c.startNum ? c.startNum : "", settings.m_szSnStartNum);
         EXPECT_EQ(strSerialBefore, settings.m_strNewSerial);
     }
+}
+
+// An advance that does not reach the file says so: another program holds the
+// file open without sharing it, or its folder has gone.
+TEST_F(BurnSettingsTest, AdvanceThatCannotBeWrittenSaysSo)
+{
+    const std::string strIni = "VendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0099\r\nRollingCode=1\r\nUpdateCount=41\r\n";
+    WriteIni(strIni);
+    m_Settings.LoadIniSettings();
+    HANDLE hHolder = CreateFileA(Path("QxBurn.ini").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hHolder);
+    EXPECT_EQ(CBurnSettings::Advance::NumberNotWritten, m_Settings.AdvanceSerialNumber());
+    CloseHandle(hHolder);
+    EXPECT_EQ("[UPDATE_MAIN]\r\n" + strIni, ReadTextFile("QxBurn.ini"));
+
+    CBurnSettings settings;
+    settings.InitIniPaths(Path("gone\\QxBurn.exe").c_str());
+    EXPECT_EQ(CBurnSettings::Advance::NumberNotWritten, settings.AdvanceSerialNumber());
+    EXPECT_FALSE(Exists("gone"));
 }
 
 TEST_F(BurnSettingsTest, EveryAdvanceCountsFromTheLoadedCountAndTheNextLoadShowsIt)

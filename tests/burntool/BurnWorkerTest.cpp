@@ -2,7 +2,7 @@
 // Burn button or the AutoBurn timer, carried out by a real worker thread while
 // the test pumps the dialog's messages; the worker's message boxes are
 // answered through the test seam.
-#include "tests/burntool/BurnToolFixture.h"
+#include "tests/burntool/BurnWorkerFixture.h"
 
 #include "device/DriverInterface.h"
 #include "device/EepromFormat.h"
@@ -18,31 +18,6 @@ namespace {
 const std::string kFileInvalid = "BIN file is invalid.\r\n\r\n Please check ini setting-[BurnfileName].";
 const std::string kFileSizeWrong = "BIN filesize must be 102 BYTE.\r\n\r\n Please check ini setting-[BurnfileName].";
 
-// The image the tests burn: the sample's strings and settings, but no serial
-// number and its header bit clear, so the burn's own changes stand out.
-std::vector<BYTE> BurnImage()
-{
-    std::vector<BYTE> image = sim::SampleImage(0x1E5A, 0x0A10, "");
-    image[0] &= static_cast<BYTE>(~HDR_HAS_SERIAL);
-    return image;
-}
-
-// The image as it must reach the EEPROM: serial field bytes 6 to 19 (byte 0
-// 2n + 2, the characters, zeros) and header bit 1 set exactly when there is a
-// serial number. Written out by hand rather than with the codec under test.
-std::vector<BYTE> WithSerial(std::vector<BYTE> image, const std::string& serial)
-{
-    std::fill(image.begin() + 6, image.begin() + 20, BYTE{0});
-    if (serial.empty()) {
-        image[0] &= static_cast<BYTE>(~0x02);
-    } else {
-        image[6] = static_cast<BYTE>(2 * serial.size() + 2);
-        std::copy(serial.begin(), serial.end(), image.begin() + 7);
-        image[0] |= 0x02;
-    }
-    return image;
-}
-
 // The next read of a whole image gets one byte less, as from a share that
 // drops: the file delivers less than its length says.
 std::atomic<int> g_nShortReads{0};
@@ -53,73 +28,7 @@ BOOL WINAPI ShortImageRead(HANDLE hFile, LPVOID buffer, DWORD size, LPDWORD read
     return ::ReadFile(hFile, buffer, size, read, overlapped);
 }
 
-// EEPROM words the driver was asked to write, in order.
-std::vector<int> WrittenWords()
-{
-    std::vector<int> words;
-    for (const sim::IoctlRecord& r : sim::VendorRequests()) {
-        if (r.bRequest == EEPROM_REQUEST_COMMAND && r.dataOut.size() == EEPROM_COMMAND_SIZE &&
-            (r.dataOut[2] & 0xC0) == EEPROM_COMMAND_WRITE) {
-            words.push_back(r.dataOut[2] & EEPROM_ADDRESS_MASK);
-        }
-    }
-    return words;
-}
-
 } // namespace
-
-class BurnWorkerTest : public BurnToolTest {
-protected:
-    void SetUp() override
-    {
-        BurnToolTest::SetUp();
-        WriteFile(kImageName, BurnImage());
-    }
-
-    // The worker of the last start has ended, so it touches the simulator no
-    // more; false when it still runs after the timeout.
-    bool WaitForWorker(DWORD timeoutMs = 10000)
-    {
-        return PumpUntil(
-            [this] {
-                const HANDLE hThread = Dialog().m_hBurnThread;
-                return hThread && ::WaitForSingleObject(hThread, 0) == WAIT_OBJECT_0;
-            },
-            timeoutMs);
-    }
-
-    // A click on Burn and everything up to the worker's end.
-    void Burn()
-    {
-        Dialog().m_bFinished = FALSE;  // WM_BURN_FINISHED sets it again
-        Click(IDC_BURN);
-        ASSERT_TRUE(WaitForWorker());
-    }
-
-    // The click alone: the worker's messages wait until the test pumps.
-    void ClickWithoutPumping(int nID)
-    {
-        SendNotify(DialogWindow(), nID, BN_CLICKED);
-    }
-
-    // What the dialog shows and holds after a burn ended.
-    void ExpectBurnEnded(bool verified, int progress)
-    {
-        EXPECT_TRUE(Dialog().m_bFinished) << "WM_BURN_FINISHED was not handled";
-        EXPECT_FALSE(Dialog().m_bBurning);
-        EXPECT_EQ(verified, Dialog().m_bSucceeded != FALSE);
-        EXPECT_EQ(progress, Dialog().m_ctrlProgress.GetPos());
-        EXPECT_EQ(verified, Enabled(IDC_BURN));
-        EXPECT_EQ(verified, ::IsWindowVisible(TipWindow()) != FALSE);
-    }
-
-    // Runs on the worker thread while its next message is on screen.
-    void RecordBurningWhileAsked()
-    {
-        WhileNextAsked([this] { m_bBurningWhileAsked = Dialog().m_bBurning.load(); });
-    }
-    std::atomic<BOOL> m_bBurningWhileAsked{-1};
-};
 
 // ---------------------------------------------------------------- a verified burn
 
@@ -513,7 +422,8 @@ TEST_F(BurnWorkerTest, TimerBurnsOnlyAReadyDeviceWithAutoBurn)
 
 // The device is re-plugged while the failed burn's message is still on screen:
 // the new device passes its checks and its timer comes due while that worker
-// has not ended. It is burned, once, as soon as that worker has ended.
+// has not ended. It is burned, once, as soon as that worker has ended; the
+// timer armed again meanwhile does not pause the window.
 TEST_F(BurnWorkerTest, AutoBurnWaitsForAnEarlierWorkerStillShowingItsMessage)
 {
     SetIni("AutoBurn", "1");
@@ -522,19 +432,18 @@ TEST_F(BurnWorkerTest, AutoBurnWaitsForAnEarlierWorkerStillShowingItsMessage)
     sim::FailRequests([&bFailWrites](const sim::IoctlRecord& r, int word) {
         return bFailWrites && r.bDirection == VENDOR_DIR_HOST_TO_DEVICE && word == EEPROM_AUDIO_OPTIONS;
     });
-    std::atomic<bool> bTimerRefused{false};
+    std::atomic<int> nPausesWhileAsked{-1};
     WhileNextAsked([&] {
         // On the worker thread, while "Fail to write EEPROM" is on screen.
         bFailWrites = false;
         UnplugDevice(id);
         sim::SetEepromImage(id, DeviceImage());
         PlugDevice(id);
-        // The new device's timer comes due while this worker has not ended;
-        // the dialog pauses after every AutoBurn timer.
+        // The new device's timer comes due, twice at least, while this worker
+        // has not ended.
         const int nSleeps = sim::SleepCalls();
-        const DWORD start = ::GetTickCount();
-        while (sim::SleepCalls() == nSleeps && ::GetTickCount() - start < 5000) ::Sleep(10);
-        bTimerRefused = sim::SleepCalls() != nSleeps;
+        ::Sleep(1300);
+        nPausesWhileAsked = sim::SleepCalls() - nSleeps;
     });
     OpenDialog();
 
@@ -542,15 +451,18 @@ TEST_F(BurnWorkerTest, AutoBurnWaitsForAnEarlierWorkerStillShowingItsMessage)
     ASSERT_TRUE(PumpUntil([&] { return (hFirst = Dialog().m_hBurnThread) != nullptr; }));
     const DWORD dwFirst = ::GetThreadId(hFirst);
     ASSERT_TRUE(WaitForWorker());
-    EXPECT_TRUE(bTimerRefused);
+    EXPECT_EQ(0, nPausesWhileAsked);
     EXPECT_EQ(std::vector<std::string>{"Fail to write EEPROM"}, Asked());
     sim::ClearIoctlLog();
+    const int nSleeps = sim::SleepCalls();
 
     // The timer came back: a second worker burns the re-plugged device.
     ASSERT_TRUE(PumpUntil([&] { return ::GetThreadId(Dialog().m_hBurnThread) != dwFirst; }));
     ASSERT_TRUE(WaitForWorker());
     ExpectBurnEnded(true, 4);
     EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(id));
+    // The pause after the timer that started it.
+    EXPECT_EQ(nSleeps + 1, sim::SleepCalls());
     // Once: no further worker follows.
     const DWORD dwSecond = ::GetThreadId(Dialog().m_hBurnThread);
     PumpUntil([] { return false; }, 1500);
@@ -584,7 +496,8 @@ TEST_F(BurnWorkerTest, OnlyOneWorkerRunsAtATime)
 }
 
 // A worker whose burn failed may still show its message after its burning
-// state has ended: until the worker itself has ended, no start and no close.
+// state has ended: until the worker itself has ended, no start and no close;
+// the close asked for meanwhile is carried out once it has.
 TEST_F(BurnWorkerTest, NoStartOrCloseWhileAWorkerShowsItsMessage)
 {
     AddDevice();
@@ -606,14 +519,17 @@ TEST_F(BurnWorkerTest, NoStartOrCloseWhileAWorkerShowsItsMessage)
     EXPECT_EQ(std::vector<std::string>{"Fail to write EEPROM"}, Asked());
     EXPECT_EQ(::GetThreadId(Dialog().m_hBurnThread), dwSecond);
     EXPECT_FALSE(bClosed);
-    EXPECT_TRUE(::IsWindowVisible(DialogWindow()));
+    EXPECT_TRUE(PumpUntil([this] { return !::IsWindowVisible(DialogWindow()); }));
+    EXPECT_EQ(std::vector<std::string>{"Fail to write EEPROM"}, Asked());
 }
 
 // ---------------------------------------------------------------- closing during a burn
 
-TEST_F(BurnWorkerTest, CloseIsRefusedUntilTheWorkerHasEnded)
+// A close asked for during a burn waits for the worker's end and is then
+// carried out, the verified burn of the device still plugged in counted.
+TEST_F(BurnWorkerTest, CloseDuringABurnIsCarriedOutOnceTheWorkerHasEnded)
 {
-    AddDevice();
+    const int id = AddDevice();
     OpenDialog();
 
     // Not pumped: the worker waits in its first progress message meanwhile.
@@ -623,10 +539,12 @@ TEST_F(BurnWorkerTest, CloseIsRefusedUntilTheWorkerHasEnded)
         EXPECT_TRUE(::IsWindowVisible(DialogWindow())) << nCommand;
     }
     ASSERT_TRUE(WaitForWorker());
-    ExpectBurnEnded(true, 4);
-
-    ::SendMessageA(DialogWindow(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    EXPECT_FALSE(::IsWindowVisible(DialogWindow()));
+    EXPECT_TRUE(PumpUntil([this] { return !::IsWindowVisible(DialogWindow()); }));
+    EXPECT_TRUE(Dialog().m_bFinished);
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(id));
+    EXPECT_EQ("0000002", Ini("SN_StartNum"));
+    EXPECT_EQ("1", Ini("UpdateCount"));
+    EXPECT_TRUE(Asked().empty());
 }
 
 // A window destroyed from outside during a burn lets the worker finish, serving

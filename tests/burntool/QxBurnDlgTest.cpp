@@ -746,3 +746,32 @@ TEST_F(QxBurnDlgTest, RunningWorkerHoldsOffCloseAndDestroy)
     }));
     ::CloseHandle(worker.hGo);
 }
+
+// The worker's last message has been handled, but the worker has not yet
+// returned from it: a close asked for then waits for it and is carried out.
+TEST_F(QxBurnDlgTest, CloseAfterTheWorkersLastMessageWaitsForItToReturn)
+{
+    AddDevice();
+    OpenDialog();
+
+    struct Worker {
+        HWND hDlg;
+        std::atomic<bool> bReturned{false};
+    } worker{DialogWindow()};
+    Dialog().m_hBurnThread = ::CreateThread(
+        nullptr, 0,
+        [](LPVOID param) -> DWORD {
+            auto* w = static_cast<Worker*>(param);
+            ::SendMessageA(w->hDlg, WM_BURN_FINISHED, 0, 0);
+            ::Sleep(300);  // still on its way out
+            w->bReturned = true;
+            return 0;
+        },
+        &worker, 0, nullptr);
+    ASSERT_NE(nullptr, Dialog().m_hBurnThread);
+    ASSERT_TRUE(PumpUntil([this] { return Dialog().m_bFinished != FALSE; }));
+
+    ::SendMessageA(DialogWindow(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_TRUE(worker.bReturned);
+    EXPECT_FALSE(::IsWindowVisible(DialogWindow()));
+}

@@ -1,0 +1,14 @@
+#include "burntool/GivenSerials.h"
+
+void CGivenSerials::Add(const CString& strSerial)
+{
+    if (strSerial.IsEmpty()) return;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_serials.insert(strSerial.GetString());
+}
+
+BOOL CGivenSerials::Contains(const CString& strSerial) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_serials.count(strSerial.GetString()) != 0;
+}

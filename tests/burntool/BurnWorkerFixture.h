@@ -1,0 +1,103 @@
+// What the burn tests start from: the burn tool's dialog fixture with an image
+// file that carries no serial number, and the helpers that start a burn, wait
+// for its worker and check what the dialog shows afterwards.
+#pragma once
+
+#include "tests/burntool/BurnToolFixture.h"
+
+#include "device/EepromFormat.h"
+#include "device/EepromTransfer.h"
+
+#include <algorithm>
+#include <atomic>
+
+// The image the tests burn: the sample's strings and settings, but no serial
+// number and its header bit clear, so the burn's own changes stand out.
+inline std::vector<BYTE> BurnImage()
+{
+    std::vector<BYTE> image = sim::SampleImage(0x1E5A, 0x0A10, "");
+    image[0] &= static_cast<BYTE>(~HDR_HAS_SERIAL);
+    return image;
+}
+
+// The image as it must reach the EEPROM: serial field bytes 6 to 19 (byte 0
+// 2n + 2, the characters, zeros) and header bit 1 set exactly when there is a
+// serial number. Written out by hand rather than with the codec under test.
+inline std::vector<BYTE> WithSerial(std::vector<BYTE> image, const std::string& serial)
+{
+    std::fill(image.begin() + 6, image.begin() + 20, BYTE{0});
+    if (serial.empty()) {
+        image[0] &= static_cast<BYTE>(~0x02);
+    } else {
+        image[6] = static_cast<BYTE>(2 * serial.size() + 2);
+        std::copy(serial.begin(), serial.end(), image.begin() + 7);
+        image[0] |= 0x02;
+    }
+    return image;
+}
+
+// EEPROM words the driver was asked to write, in order.
+inline std::vector<int> WrittenWords()
+{
+    std::vector<int> words;
+    for (const sim::IoctlRecord& r : sim::VendorRequests()) {
+        if (r.bRequest == EEPROM_REQUEST_COMMAND && r.dataOut.size() == EEPROM_COMMAND_SIZE &&
+            (r.dataOut[2] & 0xC0) == EEPROM_COMMAND_WRITE) {
+            words.push_back(r.dataOut[2] & EEPROM_ADDRESS_MASK);
+        }
+    }
+    return words;
+}
+
+class BurnWorkerTest : public BurnToolTest {
+protected:
+    void SetUp() override
+    {
+        BurnToolTest::SetUp();
+        WriteFile(kImageName, BurnImage());
+    }
+
+    // The worker of the last start has ended, so it touches the simulator no
+    // more; false when it still runs after the timeout.
+    bool WaitForWorker(DWORD timeoutMs = 10000)
+    {
+        return PumpUntil(
+            [this] {
+                const HANDLE hThread = Dialog().m_hBurnThread;
+                return hThread && ::WaitForSingleObject(hThread, 0) == WAIT_OBJECT_0;
+            },
+            timeoutMs);
+    }
+
+    // A click on Burn and everything up to the worker's end.
+    void Burn()
+    {
+        Dialog().m_bFinished = FALSE;  // WM_BURN_FINISHED sets it again
+        Click(IDC_BURN);
+        ASSERT_TRUE(WaitForWorker());
+    }
+
+    // The click alone: the worker's messages wait until the test pumps.
+    void ClickWithoutPumping(int nID)
+    {
+        SendNotify(DialogWindow(), nID, BN_CLICKED);
+    }
+
+    // What the dialog shows and holds after a burn ended.
+    void ExpectBurnEnded(bool verified, int progress)
+    {
+        EXPECT_TRUE(Dialog().m_bFinished) << "WM_BURN_FINISHED was not handled";
+        EXPECT_FALSE(Dialog().m_bBurning);
+        EXPECT_EQ(verified, Dialog().m_bSucceeded != FALSE);
+        EXPECT_EQ(progress, Dialog().m_ctrlProgress.GetPos());
+        EXPECT_EQ(verified, Enabled(IDC_BURN));
+        EXPECT_EQ(verified, ::IsWindowVisible(TipWindow()) != FALSE);
+    }
+
+    // Runs on the worker thread while its next message is on screen.
+    void RecordBurningWhileAsked()
+    {
+        WhileNextAsked([this] { m_bBurningWhileAsked = Dialog().m_bBurning.load(); });
+    }
+    std::atomic<BOOL> m_bBurningWhileAsked{-1};
+};
