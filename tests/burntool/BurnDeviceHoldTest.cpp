@@ -35,18 +35,7 @@ std::wstring Identity(const std::wstring& path)
 
 } // namespace
 
-class BurnDeviceHoldTest : public BurnDeviceTest {
-protected:
-    void SetUp() override
-    {
-        BurnDeviceTest::SetUp();
-        OpenBurnDriver();
-    }
-
-    int Connect() { return ConnectDevice(kVid, kPid, m_owner.m_hWnd, NULL, WM_DEVICE_ARRIVAL, WM_DEVICE_REMOVAL); }
-
-    CBurnOwnerWindow m_owner;
-};
+using BurnDeviceHoldTest = BurnConnectTest;
 
 TEST_F(BurnDeviceHoldTest, IdentityIsTheInstancePartOfAnyInterfaceOfTheDevice)
 {
