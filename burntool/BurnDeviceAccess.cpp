@@ -1,5 +1,7 @@
 #include "burntool/BurnDeviceAccess.h"
 
+#include "burntool/BurnDeviceIdentity.h"
+
 #include "device/ConnectionCore.h"
 #include "device/DeviceGuids.h"
 #include "device/DriverCommands.h"
@@ -10,6 +12,8 @@
 
 #include <cstring>
 #include <cwchar>
+#include <set>
+#include <string>
 
 // A path the parser takes always fits the device path with its terminator, so
 // a path too long for it (260 characters or more) is never a candidate.
@@ -64,9 +68,11 @@ void CloseDriver() { CloseDriverChannel(&g_hDriver, &g_bDriverOpen); }
 BYTE FindAudioDevice(const GUID& classGuid, WORD wVid, WORD wPid)
 {
     memset(g_szDevicePath, 0, sizeof(g_szDevicePath));
+    g_nDevicesFound = 0;
     if (!IsDriverHandleOpen(g_hDriver))
         return 0;
     BYTE nAnswered = 0;
+    std::set<std::wstring> devices;
     EnumInterfacePaths(classGuid, UnreadableDetail::EndsEnumeration, [&](LPCWSTR path) {
         if (!PathMatchesVidPid(path, wVid, wPid, TRUE))
             return TRUE;
@@ -74,7 +80,11 @@ BYTE FindAudioDevice(const GUID& classGuid, WORD wVid, WORD wPid)
         wcscpy(szAttach, path);
         MakeAttachForm(szAttach);
         if (ProbeCandidate(szAttach)) {
-            wcscpy(g_szDevicePath, szAttach);
+            WCHAR szIdentity[BURN_DEVICE_PATH_CHARS];
+            DeviceIdentityOf(szAttach, szIdentity);
+            devices.insert(szIdentity);
+            if (g_szHeldDevice[0] == 0 || wcscmp(szIdentity, g_szHeldDevice) == 0)
+                wcscpy(g_szDevicePath, szAttach);
             // The count is eight bits wide; it stops at its top rather than
             // wrapping round to "none answered".
             if (nAnswered < 0xFF)
@@ -82,6 +92,7 @@ BYTE FindAudioDevice(const GUID& classGuid, WORD wVid, WORD wPid)
         }
         return TRUE;
     });
+    g_nDevicesFound = static_cast<int>(devices.size());
     return nAnswered;
 }
 
@@ -93,7 +104,9 @@ int ConnectDevice(WORD wVid, WORD wPid, HWND hWnd, DeviceNotifyProc pfnNotify, U
         return 0;
     // The search leaves the driver detached; the path that answered last is
     // attached again for good, unverified: the next device change looks again.
-    if (FindAudioDevice(KSCATEGORY_AUDIO, wVid, wPid) > 0) {
+    // A held device that did not answer has gone, whoever else answered.
+    FindAudioDevice(KSCATEGORY_AUDIO, wVid, wPid);
+    if (g_szDevicePath[0] != 0) {
         SendAttach(g_hDriver, g_szDevicePath);
         g_bAttached = TRUE;
     }
@@ -101,7 +114,17 @@ int ConnectDevice(WORD wVid, WORD wPid, HWND hWnd, DeviceNotifyProc pfnNotify, U
     return g_bAttached ? 1 : 0;
 }
 
-BOOL DetachDevice() { return DetachFromDevice(kConnection); }
+BOOL DetachDevice()
+{
+    g_szHeldDevice[0] = 0;
+    return DetachFromDevice(kConnection);
+}
+
+void HoldAttachedDevice()
+{
+    if (g_bAttached) DeviceIdentityOf(g_szDevicePath, g_szHeldDevice);
+    else g_szHeldDevice[0] = 0;
+}
 
 BOOL AccessEeprom(BOOL write, int wordAddress, BYTE* data, int wordCount)
 {

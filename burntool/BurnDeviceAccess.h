@@ -22,19 +22,26 @@ void CloseDriver();
 // Attaches, probes and detaches every present interface of the class whose
 // path carries the VID and PID (0 matches any; a missing tag counts as
 // 0xFFFF). g_szDevicePath ends up with the attach form of the last interface
-// that answered, and the driver is left detached. The number that answered,
-// 0 without a driver handle or an interface list.
+// that answered (of the held device only, while one is held), g_nDevicesFound
+// with the number of devices they belong to, and the driver is left detached.
+// The number of interfaces that answered, 0 without a driver handle or an
+// interface list.
 BYTE FindAudioDevice(const GUID& classGuid, WORD wVid, WORD wPid);
 
 // Ends an earlier attachment, registers the window for audio-interface
-// changes, searches and attaches the driver to the interface found. 1 when
+// changes, searches and attaches the driver to the interface found: while a
+// device is held, only to that device, whatever else is present. 1 when
 // attached, 0 otherwise (also while the driver is not open, with nothing
 // changed). Posts the arrival or removal message when that changed.
 int ConnectDevice(WORD wVid, WORD wPid, HWND hWnd, DeviceNotifyProc pfnNotify, UINT uArrivalMsg, UINT uRemovalMsg);
 
-// Ends the attachment and the watching: the detach's success flag, FALSE
-// without a driver handle.
+// Ends the attachment and the watching, and holds no device any more: the
+// detach's success flag, FALSE without a driver handle.
 BOOL DetachDevice();
+
+// From now on the connect operation keeps to the device attached now (none
+// while nothing is attached), even when others of its VID and PID come.
+void HoldAttachedDevice();
 
 // wordCount words from wordAddress, two bytes each, low byte first: the flag
 // of the last word. FALSE without a request while not attached, without a

@@ -27,8 +27,15 @@ extern DeviceNotifyProc g_pfnNotify;
 extern UINT g_uArrivalMsg;
 extern UINT g_uRemovalMsg;
 extern HDEVNOTIFY g_hDevNotify;
-// Attach form (\??\...) of the last interface that answered the discovery probe.
+// Attach form (\??\...) of the last interface that answered the discovery
+// probe; while a device is held, the last of that device's interfaces.
 extern WCHAR g_szDevicePath[BURN_DEVICE_PATH_CHARS];
+// The identity (BurnDeviceIdentity.h) of the device the burn dialog works on,
+// empty for none: while set, the connect operation attaches that device only.
+// Set by HoldAttachedDevice, cleared by DetachDevice.
+extern WCHAR g_szHeldDevice[BURN_DEVICE_PATH_CHARS];
+// How many devices (not interfaces) answered the last search.
+extern int g_nDevicesFound;
 extern WCHAR g_szDriverPath[BURN_DRIVER_PATH_CHARS];
 
 // Back to the start-up values; for tests, which share one process.

@@ -49,8 +49,9 @@ void CQxBurnDlg::OnBnClickedBurn()
     // earlier worker that has not ended yet (it may still show its message)
     // refuses the start. The burning state also holds device changes off
     // from this moment on, so the driver stays the worker's. Nor does a burn
-    // start once the operator has asked to close.
-    if (IsBurnRunning() || m_nCloseRequest) return;
+    // start once the operator has asked to close, or while more than one
+    // device is plugged in.
+    if (IsBurnRunning() || m_nCloseRequest || m_bSeveralDevices) return;
     m_bBurning = TRUE;
 
     m_bBurnDeviceGone = FALSE;
@@ -105,7 +106,8 @@ DWORD WINAPI CQxBurnDlg::BurnThreadProc(LPVOID param)
 
 void CQxBurnDlg::BurnDevice()
 {
-    m_bSucceeded = FALSE;
+    // m_bSucceeded stays as it is: an earlier verified burn of this device
+    // put its number on it, whatever this burn does.
     m_bBurning = TRUE;
 
     // The number this burn gives; the text belongs to the UI thread.

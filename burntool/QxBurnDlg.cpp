@@ -78,7 +78,7 @@ BOOL CQxBurnDlg::OnInitDialog()
     m_Settings.LoadIniSettings();
 
     CheckDevice();
-    StartAutoBurnTimer();
+    FinishCheck();
     return TRUE;
 }
 
@@ -125,7 +125,7 @@ void CQxBurnDlg::EndWhenIdle(int nResult)
     const CString strWarning = AdvanceAfterVerifiedBurn();
     if (!strWarning.IsEmpty()) {
         UpdateData(FALSE);
-        ShowAdvanceWarning(strWarning, FALSE);
+        ShowWarning(strWarning, FALSE);
     }
 
     if (nResult == IDOK) CDialog::OnOK();

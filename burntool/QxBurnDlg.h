@@ -50,7 +50,8 @@ public:
     void ValidateSerialNumber();
     // Reads the device's EEPROM into m_DeviceImage and decodes its strings;
     // changes nothing when the EEPROM cannot be read or has no valid header.
-    void ReadDeviceStrings();
+    // FALSE when it could not be read.
+    BOOL ReadDeviceStrings();
 
     // The burn: started by the Burn button or the AutoBurn timer, carried out by
     // BurnDevice on a worker thread that BurnThreadProc runs (param: the dialog).
@@ -76,7 +77,14 @@ public:
     BOOL m_bBurnable = FALSE;   // the connected device passed the serial-number checks
     std::atomic<BOOL> m_bBurning{FALSE};    // written by the worker; device changes are dropped
     BOOL m_bFinished = FALSE;   // a burn ended since the last check: serial colours
-    std::atomic<BOOL> m_bSucceeded{FALSE};  // the last burn was verified; advances the serial on unplug
+    // A burn of the connected device has been verified since it was plugged
+    // in (a later failed burn does not undo that: the number is on it); its
+    // number is counted when it leaves or the dialog ends.
+    std::atomic<BOOL> m_bSucceeded{FALSE};
+    // The connected device's EEPROM could not be read when it was checked.
+    BOOL m_bSerialUnreadable = FALSE;
+    // More than one device of the VID and PID is present: none is burned.
+    BOOL m_bSeveralDevices = FALSE;
     // The last worker's device went before the worker ended (it may still
     // show its message then); its final message is not for the device
     // connected by the time it comes.
@@ -86,9 +94,10 @@ public:
     // A close asked for while a worker had not ended (IDOK or IDCANCEL; 0:
     // none); carried out once it has.
     int m_nCloseRequest = 0;
-    // A warning of the serial-number advance is on screen; device changes
-    // that arrive meanwhile are held and handled once it is answered.
-    BOOL m_bAdvanceWarning = FALSE;
+    // A warning of the serial-number advance or of several devices is on
+    // screen; device changes that arrive meanwhile are held and handled once
+    // it is answered.
+    BOOL m_bWarningShown = FALSE;
     BOOL m_bDeviceChangeHeld = FALSE;
 
     const COLORREF m_crRed = RGB(255, 0, 0);
@@ -141,7 +150,15 @@ private:
     CString AdvanceAfterVerifiedBurn();
     // Shows such a warning, one at a time: device changes are held meanwhile,
     // and handled once it is answered when bHandleHeldChange is set.
-    void ShowAdvanceWarning(const CString& strWarning, BOOL bHandleHeldChange);
+    void ShowWarning(const CString& strWarning, BOOL bHandleHeldChange);
+    void HandleHeldDeviceChange();
+    // A device has come: settings read afresh, the check, then FinishCheck.
+    void CheckArrivedDevice();
+    // After a check: AutoBurn, or the several-devices warning.
+    void FinishCheck();
+    // More than one device is present: Burn and AutoBurn stop, and the
+    // operator is told once.
+    void ShowSeveralDevices();
     // A worker is running or has not yet ended.
     BOOL IsBurnRunning() const;
     // The last worker's thread has not ended (it may still show its message

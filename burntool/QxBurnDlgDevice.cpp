@@ -26,6 +26,11 @@ constexpr char kSerialEmpty[] =
     "The SerialNumber string cannot be empty. \r\n\r\n Please check ini setting-[SN_Title + SN_StartNum].";
 constexpr char kSerialTooLong[] =
     "The SerialNumber must be less than 13 characters. \r\n\r\n Please check ini setting-[SN_Title + SN_StartNum].";
+constexpr char kSerialUnreadable[] =
+    "The device SN cannot be read and cannot be checked. \r\n\r\n Please check ini setting-[CheckSN].";
+constexpr char kSeveralDevices[] =
+    "More than one device is plugged in: none of them is burned until only one is left. \r\n\r\n Please "
+    "unplug the others.";
 constexpr char kSerialGiven[] =
     "The SerialNumber %s has already been given to a device. \r\n\r\n Please check ini setting-[SN_StartNum].";
 
@@ -58,26 +63,80 @@ void CQxBurnDlg::OnDeviceChange()
     // The driver belongs to the burn or the check meanwhile; the change is
     // dropped, and the next one finds the device as it is by then.
     if (m_bBurning || m_bChecking) return;
-    if (m_bAdvanceWarning) {
+    if (m_bWarningShown) {
         m_bDeviceChangeHeld = TRUE;
         return;
     }
 
+    // While connected, the search keeps to the device checked: another one of
+    // the same VID and PID neither takes its place nor hides its removal.
     const int nPresent = IsDevicePresent();
+    const BOOL bWereSeveral = m_bSeveralDevices;
+    if (g_nDevicesFound <= 1) m_bSeveralDevices = FALSE;
+
     if (nPresent && !m_bConnected) {
-        // The file may have been edited since the last device.
-        m_Settings.LoadIniSettings();
-        CheckDevice();
-        StartAutoBurnTimer();
+        if (g_nDevicesFound > 1) ShowSeveralDevices();
+        else CheckArrivedDevice();
+    } else if (nPresent && m_bConnected) {
+        if (g_nDevicesFound > 1) {
+            ShowSeveralDevices();
+        } else if (bWereSeveral) {
+            // The others have gone: the one left is checked as if newly
+            // plugged in. It has not left, so a verified burn of it stays
+            // to be counted when it does.
+            m_bConnected = FALSE;
+            CheckArrivedDevice();
+        }
     } else if (!nPresent && m_bConnected) {
         DetachDevice();
         m_bConnected = FALSE;
         if (IsWorkerAlive()) m_bBurnDeviceGone = TRUE;
         const CString strWarning = AdvanceAfterVerifiedBurn();
         UpdateDeviceState();
+        // Another device that was there all along is the next one; it is
+        // looked at once the operator has read the warning, if any.
+        if (g_nDevicesFound > 0) m_bDeviceChangeHeld = TRUE;
         // Told at once, or the next device would take the same serial number unnoticed.
-        if (!strWarning.IsEmpty()) ShowAdvanceWarning(strWarning, TRUE);
+        if (!strWarning.IsEmpty()) ShowWarning(strWarning, TRUE);
+        else HandleHeldDeviceChange();
     }
+}
+
+void CQxBurnDlg::CheckArrivedDevice()
+{
+    // The file may have been edited since the last device.
+    m_Settings.LoadIniSettings();
+    CheckDevice();
+    FinishCheck();
+}
+
+void CQxBurnDlg::FinishCheck()
+{
+    // The check's own search may have met another device meanwhile.
+    if (g_nDevicesFound > 1) ShowSeveralDevices();
+    else StartAutoBurnTimer();
+
+    // A device whose verified burn is still to be counted and that the check
+    // could not take back is no longer the dialog's: its number is counted
+    // now, or it would never be.
+    if (!m_bConnected && m_bSucceeded) {
+        const CString strWarning = AdvanceAfterVerifiedBurn();
+        UpdateData(FALSE);
+        if (!strWarning.IsEmpty()) ShowWarning(strWarning, TRUE);
+    }
+}
+
+void CQxBurnDlg::ShowSeveralDevices()
+{
+    // Said once, until one device is left.
+    if (m_bSeveralDevices) return;
+    m_bSeveralDevices = TRUE;
+    // Neither the device checked nor another is burned meanwhile; the one
+    // left at the end is checked afresh.
+    KillTimer(IDT_AUTOBURN);
+    m_bBurnable = FALSE;
+    ResetBurnControls();
+    ShowWarning(kSeveralDevices, TRUE);
 }
 
 // Runs while the worker waits in its final send, so the EEPROM read below never
@@ -87,6 +146,9 @@ void CQxBurnDlg::OnBurnFinished(WPARAM wParam)
     m_bBurnFinishHandled = TRUE;
     // The close waits until the worker has returned from this message.
     if (m_nCloseRequest) PostMessage(WM_BURN_CLOSE_PENDING, 0, 0);
+    // Further devices came as the burn ended: Burn, which the worker may
+    // have enabled again, waits until one is left.
+    if (m_bSeveralDevices) ResetBurnControls();
     if (m_bBurnDeviceGone && m_bConnected) {
         // The burned device went before the worker ended, and
         // another has been connected since: it is not burned, so it keeps the
@@ -126,6 +188,8 @@ void CQxBurnDlg::CheckDevice()
 
     if (VerifyChipModel()) {
         m_bConnected = TRUE;
+        // The device checked is the device burned and the one whose removal counts.
+        HoldAttachedDevice();
     } else {
         m_strError += kCannotFindDevice;
         MessageBox(m_strError, nullptr, MB_OK);
@@ -168,7 +232,7 @@ void CQxBurnDlg::UpdateDeviceState()
 {
     if (m_bConnected) {
         m_strStatus = kStatusConnected;
-        ReadDeviceStrings();
+        m_bSerialUnreadable = !ReadDeviceStrings();
         ValidateSerialNumber();
     } else {
         if (m_pTip) m_pTip->ShowWindow(SW_HIDE);
@@ -201,7 +265,9 @@ void CQxBurnDlg::ValidateSerialNumber()
     // serial would erase the device's one.
     const char* pszRefusal = nullptr;
     if (m_Settings.m_nCheckSN != 0) {
-        if (!m_strDeviceSerial.IsEmpty()) pszRefusal = kSerialExists;
+        // An EEPROM that cannot be read hides whatever serial it holds.
+        if (m_bSerialUnreadable) pszRefusal = kSerialUnreadable;
+        else if (!m_strDeviceSerial.IsEmpty()) pszRefusal = kSerialExists;
     } else if (m_Settings.m_strNewSerial.IsEmpty()) {
         pszRefusal = kSerialEmpty;
     }
@@ -221,14 +287,15 @@ void CQxBurnDlg::ValidateSerialNumber()
     }
 }
 
-void CQxBurnDlg::ReadDeviceStrings()
+BOOL CQxBurnDlg::ReadDeviceStrings()
 {
     BYTE header[4] = {};
-    if (!AccessEeprom(FALSE, EEPROM_HEADER, header, 2)) return;
-    if (!IsValidEepromHeader(MAKEWORD(header[0], header[1]))) return;
+    if (!AccessEeprom(FALSE, EEPROM_HEADER, header, 2)) return FALSE;
+    // An erased or foreign EEPROM was read; it holds no strings.
+    if (!IsValidEepromHeader(MAKEWORD(header[0], header[1]))) return TRUE;
 
     std::memset(m_DeviceImage, 0, sizeof(m_DeviceImage));
-    if (!AccessEeprom(FALSE, EEPROM_HEADER, m_DeviceImage, EEPROM_WORD_COUNT)) return;
+    if (!AccessEeprom(FALSE, EEPROM_HEADER, m_DeviceImage, EEPROM_WORD_COUNT)) return FALSE;
 
     // Each field's own first byte says whether it holds a string; the
     // header's string bits are not consulted.
@@ -239,4 +306,5 @@ void CQxBurnDlg::ReadDeviceStrings()
     decode(m_strManufacturer, EEPROM_MANUFACTURER_OFFSET, EEPROM_MANUFACTURER_SIZE);
     decode(m_strProduct, EEPROM_PRODUCT_OFFSET, EEPROM_PRODUCT_SIZE);
     decode(m_strDeviceSerial, EEPROM_SERIAL_OFFSET, EEPROM_SERIAL_SIZE);
+    return TRUE;
 }

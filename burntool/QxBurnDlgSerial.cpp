@@ -41,16 +41,22 @@ CString CQxBurnDlg::AdvanceAfterVerifiedBurn()
     return strWarning;
 }
 
-void CQxBurnDlg::ShowAdvanceWarning(const CString& strWarning, BOOL bHandleHeldChange)
+void CQxBurnDlg::ShowWarning(const CString& strWarning, BOOL bHandleHeldChange)
 {
     // A device that came meanwhile is checked only once the operator has read
     // the warning: it could otherwise be burned, unasked, with the very number
     // the warning is about, and its own messages would pile on this one.
-    m_bAdvanceWarning = TRUE;
+    m_bWarningShown = TRUE;
     MessageBox(strWarning, nullptr, MB_OK);
-    m_bAdvanceWarning = FALSE;
+    m_bWarningShown = FALSE;
 
-    const BOOL bChangeHeld = m_bDeviceChangeHeld;
+    if (bHandleHeldChange) HandleHeldDeviceChange();
+    else m_bDeviceChangeHeld = FALSE;
+}
+
+void CQxBurnDlg::HandleHeldDeviceChange()
+{
+    if (!m_bDeviceChangeHeld) return;
     m_bDeviceChangeHeld = FALSE;
-    if (bChangeHeld && bHandleHeldChange) OnDeviceChange();
+    OnDeviceChange();
 }

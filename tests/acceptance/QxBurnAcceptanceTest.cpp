@@ -295,3 +295,26 @@ TEST_F(QxBurnLine, StartedWithoutADeviceItWaitsForOne)
     ASSERT_NO_FATAL_FAILURE(BurnVerified());
     EXPECT_SHOWS("LINE0042", Control(m_hMain, IDC_DEVICE_SERIAL));
 }
+
+// A second device plugged in beside the first: QxBurn says why it burns
+// neither; once the second is unplugged again, the first is checked afresh and
+// burned, and the second keeps what it had.
+TEST_F(QxBurnLine, ASecondDeviceStopsBurningUntilItIsUnpluggedAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(Control(m_hMain, IDC_BURN)) != FALSE; }));
+
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_NEW));
+    EXPECT_EQ("More than one device is plugged in: none of them is burned until only one is left. \r\n\r\n Please "
+              "unplug the others.",
+              AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
+    ASSERT_TRUE(m_pDevices->WaitSettled());
+    EXPECT_FALSE(::IsWindowEnabled(Control(m_hMain, IDC_BURN)));
+    ASSERT_EQ(2u, m_pDevices->Rows().size());
+
+    ASSERT_TRUE(m_pDevices->ClickAndSettle(IDC_SIM_UNPLUG));
+    EXPECT_EQ("unplugged", RowField(m_pDevices->SelectedRow(), 3));
+    ASSERT_NO_FATAL_FAILURE(BurnVerified());
+    EXPECT_TRUE(WaitUntil([&] { return RowField(m_pDevices->Rows()[0], 2) == "LINE0042"; })) << m_pDevices->Rows()[0];
+    EXPECT_EQ("no serial number", RowField(m_pDevices->Rows()[1], 2));
+}

@@ -230,19 +230,6 @@ TEST_F(BurnFindTest, CountStopsAtItsTopInsteadOfWrapping)
 
 // ---------------------------------------------------------------- connect and detach
 
-class BurnConnectTest : public BurnDeviceTest {
-protected:
-    void SetUp() override
-    {
-        BurnDeviceTest::SetUp();
-        OpenBurnDriver();
-    }
-
-    int Connect() { return ConnectDevice(kVid, kPid, m_owner.m_hWnd, NULL, WM_DEVICE_ARRIVAL, WM_DEVICE_REMOVAL); }
-
-    CBurnOwnerWindow m_owner;
-};
-
 TEST_F(BurnConnectTest, AttachesTheInterfaceFoundAndRegistersForAudioChanges)
 {
     const int id = sim::AddDevice(sim::AcceptedDevice());

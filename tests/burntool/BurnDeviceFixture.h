@@ -79,3 +79,17 @@ public:
 
     const HWND m_hWnd;
 };
+
+// The driver open and a window that owns the connections.
+class BurnConnectTest : public BurnDeviceTest {
+protected:
+    void SetUp() override
+    {
+        BurnDeviceTest::SetUp();
+        OpenBurnDriver();
+    }
+
+    int Connect() { return ConnectDevice(kVid, kPid, m_owner.m_hWnd, NULL, WM_DEVICE_ARRIVAL, WM_DEVICE_REMOVAL); }
+
+    CBurnOwnerWindow m_owner;
+};

@@ -132,11 +132,12 @@ protected:
 
     // A present device whose HID string names that model and whose EEPROM
     // holds image. Its chip answers as a QXA510 whatever the string says, so
-    // only the model check tells the models apart.
+    // only the model check tells the models apart. Devices on ports of their
+    // own have interface paths of their own.
     static int AddDevice(const wchar_t* model = L"QXA510", const std::vector<BYTE>& image = DeviceImage(),
-                         WORD vid = kVid, WORD pid = kPid)
+                         WORD vid = kVid, WORD pid = kPid, int port = 1)
     {
-        sim::DeviceSpec spec = sim::AcceptedDevice(vid, pid, model);
+        sim::DeviceSpec spec = sim::AcceptedDevice(vid, pid, model, port);
         spec.chip = sim::AcceptedDevice(vid, pid).chip;
         const int id = sim::AddDevice(spec);
         sim::SetEepromImage(id, image);

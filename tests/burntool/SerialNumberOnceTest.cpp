@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "device/DriverInterface.h"
+
 namespace {
 
 const std::string kUsedUp = "The SerialNumber range is used up: the next device would get the same serial "
@@ -72,13 +74,22 @@ protected:
         WriteFile("QxBurn.ini", std::string("[UPDATE_MAIN]\r\n"));
     }
 
-    // A further burn of the device that fails, after a verified one.
+    // A further burn of the device that fails, after a verified one: the
+    // number is on the device all the same.
     void FailAnotherBurn(int)
     {
-        sim::FailEepromWrite(EEPROM_AUDIO_OPTIONS);
+        m_bFailWrites = true;
+        sim::FailRequests([this](const sim::IoctlRecord& r, int word) {
+            return m_bFailWrites && r.bDirection == VENDOR_DIR_HOST_TO_DEVICE && word == EEPROM_AUDIO_OPTIONS;
+        });
         Burn();
-        ExpectBurnEnded(false, 1);
+        EXPECT_EQ(std::vector<std::string>{"Fail to write EEPROM"}, Asked());
+        EXPECT_FALSE(Enabled(IDC_BURN));
+        EXPECT_EQ(1, Dialog().m_ctrlProgress.GetPos());
+        EXPECT_TRUE(Dialog().m_bSucceeded);
+        m_bFailWrites = false;
     }
+    std::atomic<bool> m_bFailWrites{false};
 };
 
 // The burned device is unplugged while another program holds the INI file: the
@@ -199,8 +210,8 @@ TEST_F(SerialNumberOnceTest, NumberGivenInThisRunIsRefusedUntilTheIniFileGivesAN
 }
 
 // The end of a shift: the tool is closed with the last burned device still
-// plugged in. Its number is counted then, once; a failed last burn counts
-// nothing, and a device unplugged before has been counted already.
+// plugged in. Its number is counted then, once, also when a later burn of it
+// failed; a device unplugged before has been counted already.
 TEST_F(SerialNumberOnceTest, ClosingWithTheBurnedDevicePluggedInCountsItOnce)
 {
     struct Case {
@@ -211,7 +222,7 @@ TEST_F(SerialNumberOnceTest, ClosingWithTheBurnedDevicePluggedInCountsItOnce)
     };
     const Case cases[] = {
         {"verified, still plugged in", nullptr, "0000002", "1"},
-        {"last burn failed", [this](int id) { FailAnotherBurn(id); }, "0000001", "0"},
+        {"a later burn failed", [this](int id) { FailAnotherBurn(id); }, "0000002", "1"},
         {"unplugged before", [this](int id) { UnplugDevice(id); }, "0000002", "1"},
     };
     for (const Case& c : cases) {
@@ -233,6 +244,29 @@ TEST_F(SerialNumberOnceTest, ClosingWithTheBurnedDevicePluggedInCountsItOnce)
         EXPECT_EQ(c.startNum, Ini("SN_StartNum"));
         EXPECT_EQ(c.count, Ini("UpdateCount"));
     }
+}
+
+// A verified burn stays counted until its device leaves: a later burn of it
+// that fails does not take the number back, and the next device gets the next one.
+TEST_F(SerialNumberOnceTest, FailedBurnAfterAVerifiedOneStillAdvancesOnUnplug)
+{
+    const int id = AddDevice();
+    OpenDialog();
+    Burn();
+    ExpectBurnEnded(true, 4);
+    m_questions->Clear();
+    FailAnotherBurn(id);
+    m_questions->Clear();
+
+    UnplugDevice(id);
+    EXPECT_EQ("0000002", Ini("SN_StartNum"));
+    EXPECT_EQ("1", Ini("UpdateCount"));
+    NextDevice(id);
+    EXPECT_TRUE(Asked().empty());
+    EXPECT_EQ("QX0000002", Text(IDC_NEW_SERIAL));
+    Burn();
+    ExpectBurnEnded(true, 4);
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000002"), sim::EepromImage(id));
 }
 
 // Closed while the INI file cannot be written: the operator is told before the

@@ -1,0 +1,164 @@
+// Two devices of one VID and PID at the burn tool, as on a line with a hub or
+// several fixtures: the device checked is the device burned, its removal is
+// its removal whatever else is plugged in, and while more than one is present
+// none is burned. Also: with CheckSN on, a device whose EEPROM cannot be read
+// is refused. The real dialog and worker against the simulator.
+#include "tests/burntool/BurnWorkerFixture.h"
+
+namespace {
+
+const std::string kSeveralDevices = "More than one device is plugged in: none of them is burned until only one is "
+                                    "left. \r\n\r\n Please unplug the others.";
+const std::string kSerialUnreadable =
+    "The device SN cannot be read and cannot be checked. \r\n\r\n Please check ini setting-[CheckSN].";
+
+} // namespace
+
+class TwoDevicesTest : public BurnWorkerTest {
+protected:
+    // A device fresh from the factory on a port of its own, present but not yet told.
+    static int AddFreshDevice(int port) { return AddDevice(L"QXA510", DeviceImage(""), kVid, kPid, port); }
+
+    DWORD LastWorker() { return Dialog().m_hBurnThread ? ::GetThreadId(Dialog().m_hBurnThread) : 0; }
+
+    // Runs the dialog's timers for a while: an AutoBurn would start by then.
+    void LetTimersRun() { PumpUntil([] { return false; }, 1200); }
+};
+
+// A comes first and is checked; B comes: nothing is burned, and the operator
+// is told once. B goes: A is checked afresh and burned, B stays untouched.
+TEST_F(TwoDevicesTest, SecondDeviceStopsBurningUntilOneIsLeft)
+{
+    const int a = AddFreshDevice(1);
+    OpenDialog();
+    ASSERT_TRUE(Enabled(IDC_BURN));
+
+    const int b = AddFreshDevice(2);
+    DeviceTreeChanged();
+    DeviceTreeChanged();
+    EXPECT_EQ(std::vector<std::string>{kSeveralDevices}, Asked());
+    EXPECT_FALSE(Enabled(IDC_BURN));
+    EXPECT_FALSE(Enabled(IDC_PROGRESS));
+
+    m_questions->Clear();
+    SetIni("SN_StartNum", "0000007");
+    UnplugDevice(b);
+    EXPECT_TRUE(Asked().empty());
+    EXPECT_TRUE(Enabled(IDC_BURN));
+    EXPECT_EQ("QX0000007", Text(IDC_NEW_SERIAL));  // read afresh, as for a new device
+    Burn();
+    ExpectBurnEnded(true, 4);
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000007"), sim::EepromImage(a));
+    EXPECT_EQ(DeviceImage(""), sim::EepromImage(b));
+}
+
+// A is burned; B comes; A goes while B stays: that is A's removal, its number
+// is counted, and B is checked as a new device and burned with the next one.
+TEST_F(TwoDevicesTest, RemovalOfTheBurnedDeviceCountsWhileAnotherStays)
+{
+    const int a = AddFreshDevice(1);
+    OpenDialog();
+    Burn();
+    ExpectBurnEnded(true, 4);
+    const int b = AddFreshDevice(2);
+    DeviceTreeChanged();
+    EXPECT_EQ(std::vector<std::string>{kSeveralDevices}, Asked());
+    m_questions->Clear();
+
+    UnplugDevice(a);
+    EXPECT_EQ("0000002", Ini("SN_StartNum"));
+    EXPECT_EQ("1", Ini("UpdateCount"));
+    EXPECT_TRUE(Asked().empty());
+    EXPECT_TRUE(Dialog().m_bConnected);
+    EXPECT_EQ("QX0000002", Text(IDC_NEW_SERIAL));
+    EXPECT_EQ("", Text(IDC_DEVICE_SERIAL));
+    Burn();
+    ExpectBurnEnded(true, 4);
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000002"), sim::EepromImage(b));
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(a));
+}
+
+// With AutoBurn, two devices plugged in one after the other: neither is burned
+// while both are there. Unplugged one at a time, each gets a number of its own.
+TEST_F(TwoDevicesTest, AutoBurnWaitsUntilOneDeviceIsLeft)
+{
+    SetIni("AutoBurn", "1");
+    const int a = AddFreshDevice(1);
+    const int b = AddFreshDevice(2);
+    sim::Unplug(a);
+    sim::Unplug(b);
+    OpenDialog();
+    m_questions->Clear();
+
+    PlugDevice(a);
+    PlugDevice(b);
+    LetTimersRun();
+    EXPECT_EQ(std::vector<std::string>{kSeveralDevices}, Asked());
+    EXPECT_EQ(0u, LastWorker());
+    EXPECT_EQ(DeviceImage(""), sim::EepromImage(a));
+    EXPECT_EQ(DeviceImage(""), sim::EepromImage(b));
+
+    UnplugDevice(a);
+    ASSERT_TRUE(PumpUntil([this] { return LastWorker() != 0; }));
+    ASSERT_TRUE(WaitForWorker());
+    ExpectBurnEnded(true, 4);
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(b));
+    EXPECT_EQ(DeviceImage(""), sim::EepromImage(a));
+
+    const DWORD dwFirst = LastWorker();
+    UnplugDevice(b);
+    PlugDevice(a);
+    ASSERT_TRUE(PumpUntil([&] { return LastWorker() != dwFirst; }));
+    ASSERT_TRUE(WaitForWorker());
+    ExpectBurnEnded(true, 4);
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000002"), sim::EepromImage(a));
+    EXPECT_EQ(std::vector<std::string>{kSeveralDevices}, Asked());
+}
+
+// Started with two devices present: whichever was checked, none is burned.
+TEST_F(TwoDevicesTest, StartWithTwoDevicesBurnsNone)
+{
+    SetIni("AutoBurn", "1");
+    const int a = AddFreshDevice(1);
+    const int b = AddFreshDevice(2);
+    OpenDialog();
+    LetTimersRun();
+
+    EXPECT_EQ(std::vector<std::string>{kSeveralDevices}, Asked());
+    EXPECT_FALSE(Enabled(IDC_BURN));
+    EXPECT_EQ(0u, LastWorker());
+    EXPECT_EQ(DeviceImage(""), sim::EepromImage(a));
+    EXPECT_EQ(DeviceImage(""), sim::EepromImage(b));
+}
+
+// CheckSN protects a serial number only when it can be read: an EEPROM that
+// cannot be read refuses the device with CheckSN on, and changes nothing with
+// it off.
+TEST_F(TwoDevicesTest, UnreadableEepromIsRefusedUnderCheckSN)
+{
+    struct Case {
+        const char* name;
+        int failedWord;  // the EEPROM word whose reads fail; a transfer reports its last word's
+        const char* checkSN;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"header unreadable", 1, "1", true},
+        {"image unreadable", EEPROM_WORD_COUNT - 1, "1", true},
+        {"CheckSN off", 1, "0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        SetIni("AutoBurn", "1");
+        SetIni("CheckSN", c.checkSN);
+        const int id = AddDevice();
+        sim::FailEepromRead(c.failedWord);
+        OpenDialog();
+
+        EXPECT_EQ(c.refused ? std::vector<std::string>{kSerialUnreadable} : std::vector<std::string>{}, Asked());
+        EXPECT_EQ(!c.refused, Enabled(IDC_BURN));
+        EXPECT_EQ(!c.refused, ::KillTimer(DialogWindow(), IDT_AUTOBURN) != FALSE);
+        EXPECT_EQ(DeviceImage(), sim::EepromImage(id));
+    }
+}
