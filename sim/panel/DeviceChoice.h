@@ -55,9 +55,11 @@ void SetTopology(ChipModel& chip, int topology);
 bool ReadImageFile(const std::wstring& path, std::vector<BYTE>& image, std::wstring& problem);
 
 // Adds the device the choice describes on the given USB port (see
-// sim::AcceptedDevice), present at once; no window is told. Its id, or -1
-// with the reason in problem when its EEPROM file cannot be used.
-int AddChosenDevice(const DeviceChoice& choice, SampleImageFn sampleImage, int port, std::wstring& problem);
+// sim::AcceptedDevice), present at once with all its functions, or else
+// unplugged, ready to be plugged in; no window is told. Its id, or -1 with
+// the reason in problem when its EEPROM file cannot be used.
+int AddChosenDevice(const DeviceChoice& choice, SampleImageFn sampleImage, int port, bool present,
+                    std::wstring& problem);
 
 }  // namespace panel
 }  // namespace sim

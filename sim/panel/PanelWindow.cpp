@@ -35,7 +35,7 @@ bool IsPushButton(HWND hWnd)
 
 }  // namespace
 
-CPanelWindow::CPanelWindow(const PanelSetup& setup) : m_setup(setup) {}
+CPanelWindow::CPanelWindow(const PanelSetup& setup) : m_setup(setup), m_notifier(setup.timings) {}
 
 CPanelWindow::~CPanelWindow()
 {
