@@ -241,7 +241,7 @@ void TellFunctionChange(int id, DeviceFunction function, bool arrived);
 // HID; removal HID, audio, USB). DBT_DEVNODES_CHANGED is left to the test.
 void Plug(int id);
 void Unplug(int id);
-// Device and functions at once (true when the device's plug state changed).
+// The device and all its functions at once (true when the device's plug state changed).
 bool SetPresent(int id, bool present);
 // The interface notifications (event DBT_DEVICEARRIVAL or
 // DBT_DEVICEREMOVECOMPLETE) of all of the device's functions, or of one, to

@@ -119,11 +119,10 @@ std::vector<PlugStep> PlugSequence(bool plugIn, const PlugTimings& timings)
 bool SetPresent(int id, bool present)
 {
     WorldLock lock;
-    if (!SetPlugged(id, present))
-        return false;
+    const bool changed = SetPlugged(id, present);
     for (DeviceFunction function : detail::FunctionOrder(present))
         SetFunctionPresent(id, function, present);
-    return true;
+    return changed;
 }
 
 // One message per interface and registration. The receivers of each

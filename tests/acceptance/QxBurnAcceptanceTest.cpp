@@ -53,6 +53,14 @@ const char kLineIni[] = "[UPDATE_MAIN]\r\n"
                         "RollingCode=5\r\n"
                         "UpdateCount=7\r\n";
 
+// The same line with AutoBurn on: a device found ready is burned 500 ms later without a click.
+std::string AutoBurnIni()
+{
+    std::string ini = kLineIni;
+    ini.replace(ini.find("AutoBurn=0"), 10, "AutoBurn=1");
+    return ini;
+}
+
 int ProgressPosition(HWND hProgress)
 {
     DWORD_PTR position = 0;
@@ -111,9 +119,10 @@ class QxBurnLine : public ::testing::Test {
 protected:
     // Starts the program; a message box it shows before its dialog (no
     // device found) is answered and its text kept in m_startMessage.
-    void Start(const std::string& arguments = std::string(), bool expectStartMessage = false)
+    void Start(const std::string& arguments = std::string(), bool expectStartMessage = false,
+               const std::string& ini = kLineIni)
     {
-        ASSERT_TRUE(m_program.StartCopy(QXBURN_SIM_EXE, {{"QxBurn-sim.ini", Bytes(kLineIni)}, {"line.bin", LineImage()}},
+        ASSERT_TRUE(m_program.StartCopy(QXBURN_SIM_EXE, {{"QxBurn-sim.ini", Bytes(ini)}, {"line.bin", LineImage()}},
                                         arguments));
         if (expectStartMessage) m_startMessage = AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK);
         m_hMain = m_program.WaitForWindow(kMainCaption, kStartTimeoutMs);
@@ -150,6 +159,21 @@ protected:
     {
         ASSERT_TRUE(m_pDevices->ClickAndSettle(IDC_SIM_UNPLUG));
         EXPECT_SHOWS("Device not found", Control(m_hMain, IDC_STATUS));
+    }
+
+    // Answers every message box the tool shows until it has been told every
+    // device change; returns their texts.
+    std::vector<std::string> AnswerMessagesUntilSettled()
+    {
+        std::vector<std::string> texts;
+        EXPECT_TRUE(WaitUntil([&] {
+            if (FindMessageBox(m_program.ProcessId(), kBoxCaption)) {
+                texts.push_back(AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
+                return false;
+            }
+            return WindowText(m_pDevices->Item(IDC_SIM_STATUS)).empty();
+        }));
+        return texts;
     }
 
     CSimProgram m_program;
@@ -250,21 +274,68 @@ TEST_F(QxBurnLine, UnpluggingDuringABurnLeavesTheToolWorking)
     EXPECT_TRUE(number == "0042" || (number == "0047" && outcome == "verified")) << number << " after " << outcome;
 }
 
-TEST_F(QxBurnLine, ADeviceOfAModelNotAcceptedIsRefusedAndNotBurned)
+// The device comes as Windows brings a composite device: its USB device, its
+// audio function and its HID function one after another, each told with
+// DBT_DEVNODES_CHANGED and its interface arrival. The tool checks again on
+// every device change that reaches it while the refused device is plugged
+// in: the audio function's DBT_DEVNODES_CHANGED and the HID function's. The
+// audio interface's own arrival, told in between, no longer reaches it: the
+// failed check detached, and with that ended the tool's registration for
+// audio interfaces. So the operator is told twice.
+TEST_F(QxBurnLine, ADeviceOfAModelNotAcceptedIsRefusedOnEveryChangeOfItsArrivalAndNotBurned)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(Unplug());
 
     ASSERT_TRUE(m_pDevices->Choose(IDC_SIM_MODEL, "QXA561"));
     ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_NEW));
-    EXPECT_EQ("[Error String50] : *QXA561* should be *QXA510*.\r\n\r\nCannot find the device !!!",
-              AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
-    ASSERT_TRUE(m_pDevices->WaitSettled());
+    const std::string refused = "[Error String50] : *QXA561* should be *QXA510*.\r\n\r\nCannot find the device !!!";
+    EXPECT_EQ(std::vector<std::string>(2, refused), AnswerMessagesUntilSettled());
     EXPECT_SHOWS("Device not found", Control(m_hMain, IDC_STATUS));
     EXPECT_FALSE(::IsWindowEnabled(Control(m_hMain, IDC_BURN)));
     EXPECT_EQ("QXA561", RowField(m_pDevices->SelectedRow(), 1));
     EXPECT_EQ("no serial number", RowField(m_pDevices->SelectedRow(), 2));
     EXPECT_EQ("7", IniValue("UpdateCount"));
+
+    // Going, it is told nothing more.
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_UNPLUG));
+    EXPECT_TRUE(AnswerMessagesUntilSettled().empty());
+}
+
+TEST_F(QxBurnLine, WithAutoBurnAPluggedInDeviceIsBurnedOnceAndItsUnplugAdvancesOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("--no-device", true, AutoBurnIni()));
+    EXPECT_EQ("Cannot find the device !!!", m_startMessage);
+
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_NEW));
+    // Each burn moves the progress bar to 1 first; counted until a while after the tip showed.
+    HWND hProgress = Control(m_hMain, IDC_PROGRESS);
+    int burns = 0, last = ProgressPosition(hProgress);
+    ULONGLONG tipSeen = 0;
+    WaitUntil([&] {
+        for (int i = 0; i < 50; ++i) {
+            const int position = ProgressPosition(hProgress);
+            if (position == 1 && last != 1) ++burns;
+            last = position;
+        }
+        if (!tipSeen && FindVisibleWindow(m_program.ProcessId(), kTipCaption)) tipSeen = ::GetTickCount64();
+        return FindMessageBox(m_program.ProcessId(), kBoxCaption) != nullptr ||
+               (tipSeen && ::GetTickCount64() - tipSeen > 3000);
+    });
+    ASSERT_NE(0u, tipSeen) << "no verified burn; message shown: "
+                           << MessageBoxText(FindMessageBox(m_program.ProcessId(), kBoxCaption));
+    EXPECT_EQ(1, burns);
+    ASSERT_TRUE(m_pDevices->WaitSettled());
+    EXPECT_EQ(nullptr, FindMessageBox(m_program.ProcessId(), kBoxCaption));
+    EXPECT_SHOWS("LINE0042", Control(m_hMain, IDC_DEVICE_SERIAL));
+    EXPECT_EQ("0042", IniValue("SN_StartNum"));
+
+    // Its functions go one by one; the number advances once.
+    ASSERT_NO_FATAL_FAILURE(Unplug());
+    EXPECT_EQ("0047", IniValue("SN_StartNum"));
+    EXPECT_EQ("8", IniValue("UpdateCount"));
+    EXPECT_TRUE(AnswerMessagesUntilSettled().empty());
+    EXPECT_EQ("0047", IniValue("SN_StartNum"));
 }
 
 TEST_F(QxBurnLine, WithoutADriverNoDeviceIsFound)
