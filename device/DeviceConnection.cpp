@@ -34,11 +34,19 @@ BYTE ConnectProbeRequest()
 }
 
 // Runs the connect operation again with what the owner gave last time, unless
-// the attached device still answers.
+// the attached device still answers. A device that went and is back only in
+// part, its HID function that tells the model still starting, is attached
+// again unidentified and does not answer: it is no longer known as the device
+// the owner connected to, and the owner is told that one went, as it is when
+// nothing is found.
 void ReconnectIfGone()
 {
-    if (!ProbeDevice())
-        ConnectDevice(g_wVid, g_wPid, g_hNotifyWnd, g_pfnNotify, g_uArrivalMsg, g_uRemovalMsg);
+    if (ProbeDevice())
+        return;
+    const BOOL bWasIdentified = g_bAttached && g_nChipType != CHIP_NONE;
+    const int nResult = ConnectDevice(g_wVid, g_wPid, g_hNotifyWnd, g_pfnNotify, g_uArrivalMsg, g_uRemovalMsg);
+    if (bWasIdentified && g_bAttached && g_nChipType == CHIP_NONE && nResult != CONNECT_OK)
+        NotifyOwner(g_uRemovalMsg);
 }
 
 BOOL IsUsbInterfaceChange(LPARAM lParam)

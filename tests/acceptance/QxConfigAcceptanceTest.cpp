@@ -286,6 +286,11 @@ TEST_F(QxConfigProgram, UnpluggedAndPluggedInAgainDuringASaveItEndsConnectedAfre
     SaveWhileUnpluggedAndPluggedInAgain("");
 }
 
+TEST_F(QxConfigProgram, UnpluggedAndPluggedInAgainDuringASaveWithSlowFunctionsItEndsConnectedAfreshOrDisconnected)
+{
+    SaveWhileUnpluggedAndPluggedInAgain("--arrival-gap=1000");
+}
+
 TEST(QxConfigOptions, AnUnknownOptionIsRefusedWithTheListOfOptions)
 {
     CSimProgram program;
