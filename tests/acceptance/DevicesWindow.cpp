@@ -44,6 +44,22 @@ std::string CDevicesWindow::SelectedRow() const
     return row >= 0 && row < static_cast<LRESULT>(rows.size()) ? rows[row] : std::string();
 }
 
+bool CDevicesWindow::SelectRow(int row) const
+{
+    HWND hList = Item(IDC_SIM_DEVICES);
+    DWORD_PTR result = 0;
+    if (!::SendMessageTimeoutA(hList, LB_SETCURSEL, row, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &result) ||
+        static_cast<LRESULT>(result) == LB_ERR)
+        return false;
+    // A click tells the window of the new selection; setting it alone does not.
+    ::PostMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_SIM_DEVICES, LBN_SELCHANGE), reinterpret_cast<LPARAM>(hList));
+    const bool plugged = RowField(Rows()[row], 3).compare(0, 10, "plugged in") == 0;
+    return WaitUntil([&] {
+        return ::IsWindowEnabled(Item(IDC_SIM_UNPLUG)) == (plugged ? TRUE : FALSE) &&
+               ::IsWindowEnabled(Item(IDC_SIM_PLUG_AGAIN)) == (plugged ? FALSE : TRUE);
+    });
+}
+
 bool CDevicesWindow::Click(int id) const
 {
     const std::vector<std::string> before = Rows();

@@ -24,6 +24,9 @@ public:
     std::vector<std::string> Rows() const;
     // The selected line; empty for none.
     std::string SelectedRow() const;
+    // Selects a line as a click on it does, so the buttons act on its device;
+    // false when there is no such line or the window did not take it in time.
+    bool SelectRow(int row) const;
 
     // Clicks a button or toggles a check box and waits until the list shows
     // what the click changed. False when it did not change in time.

@@ -214,6 +214,13 @@ TEST_F(QxBurnLine, EachUnplugAfterAVerifiedBurnAdvancesTheSerialNumberForTheNext
     EXPECT_EQ("0052", IniValue("SN_StartNum"));
     EXPECT_EQ("9", IniValue("UpdateCount"));
     EXPECT_SHOWS("9", Control(m_hMain, IDC_UPDATE_COUNT));
+
+    // The first device, chosen in the list and plugged in again, shows what it was burned with.
+    ASSERT_TRUE(m_pDevices->SelectRow(0));
+    ASSERT_TRUE(m_pDevices->ClickAndSettle(IDC_SIM_PLUG_AGAIN));
+    EXPECT_SHOWS("Device connected", Control(m_hMain, IDC_STATUS));
+    EXPECT_SHOWS("LINE0042", Control(m_hMain, IDC_DEVICE_SERIAL));
+    EXPECT_EQ("LINE0052", Shown(IDC_NEW_SERIAL));
 }
 
 TEST_F(QxBurnLine, AFailedBurnAdvancesNothingWhenTheDeviceGoes)
