@@ -106,8 +106,8 @@ std::wstring SimOptionsHelp()
     for (int mode = 0; mode < panel::kTopologyCount; ++mode)
         topologies += (mode ? L", " : L"") + panel::TopologyName(mode);
     std::wstring models;
-    for (const wchar_t* model : panel::kModelNames)
-        models += (models.empty() ? L"" : L", ") + std::wstring(model);
+    for (const std::wstring& model : panel::ModelNames())
+        models += (models.empty() ? L"" : L", ") + model;
     return L"The options are:\n"
            L"--model=NAME: the chip model of the first device (" + models + L"; default QXA510)\n"
            L"--vid=HEX: its USB vendor ID (default 1E5A)\n"

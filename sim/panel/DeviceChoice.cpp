@@ -1,5 +1,6 @@
 #include "sim/panel/DeviceChoice.h"
 
+#include "device/ChipModels.h"
 #include "device/EepromFormat.h"
 
 #include <cstring>
@@ -49,6 +50,15 @@ bool ParseHexWord(const std::wstring& text, WORD& value)
     }
     value = result;
     return true;
+}
+
+std::vector<std::wstring> ModelNames()
+{
+    std::vector<std::wstring> names;
+    for (const ChipModelName& model : g_ChipModelNames)
+        names.push_back(model.prefix);
+    names.push_back(L"QXA999");
+    return names;
 }
 
 std::wstring TopologyName(int topology)

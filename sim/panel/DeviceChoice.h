@@ -14,12 +14,9 @@
 namespace sim {
 namespace panel {
 
-// Every model name the tools' chip identification knows, then one it does
-// not know at all. Only the first two are accepted by the tools.
-constexpr const wchar_t* kModelNames[] = {
-    L"QXA510", L"RW400B", L"QXA512", L"QXA542", L"8826", L"QXA545", L"QXA550", L"QXA555", L"QXA561", L"QXA999",
-};
-constexpr int kModelCount = sizeof(kModelNames) / sizeof(kModelNames[0]);
+// Every model name the tools' chip identification knows, in its order, then
+// one it does not know at all. Only the first two are accepted by the tools.
+std::vector<std::wstring> ModelNames();
 
 enum class EepromContents { Sample, Empty, File };
 

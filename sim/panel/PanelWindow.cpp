@@ -164,8 +164,8 @@ void CPanelWindow::CreateControls()
     // The choices of the first device are what a new device starts from.
     const DeviceChoice& defaults = m_setup.defaults;
     bool modelListed = false;
-    for (const wchar_t* model : kModelNames) {
-        ::SendMessageW(hModel, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(model));
+    for (const std::wstring& model : ModelNames()) {
+        ::SendMessageW(hModel, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(model.c_str()));
         modelListed = modelListed || defaults.model == model;
     }
     if (!modelListed)
