@@ -35,6 +35,30 @@ struct CDeviceChangeNotifier::Shared {
             ::CloseHandle(hSenderWake);
     }
 
+    // Waits until the first item is due (timeLeft of it is 0) and takes it,
+    // counting it in taken; false once the notifier stops.
+    template <typename Item, typename TimeLeft>
+    bool TakeNext(std::deque<Item>& items, int& taken, HANDLE hWake, TimeLeft timeLeft, Item& item)
+    {
+        for (;;) {
+            ::EnterCriticalSection(&cs);
+            if (stopping) {
+                ::LeaveCriticalSection(&cs);
+                return false;
+            }
+            const DWORD waitMs = items.empty() ? INFINITE : timeLeft(items.front());
+            if (waitMs == 0) {
+                item = items.front();
+                items.pop_front();
+                ++taken;
+                ::LeaveCriticalSection(&cs);
+                return true;
+            }
+            ::LeaveCriticalSection(&cs);
+            ::WaitForSingleObject(hWake, waitMs);
+        }
+    }
+
     bool IdleLocked() const { return steps.empty() && stepsTaken == 0 && changes.empty() && telling == 0; }
     // Posted by whichever thread finishes the last piece of work.
     void PostIdleIfDone()
@@ -152,27 +176,12 @@ DWORD WINAPI CDeviceChangeNotifier::TimelineProc(LPVOID param)
 {
     const std::unique_ptr<std::shared_ptr<Shared>> owner(static_cast<std::shared_ptr<Shared>*>(param));
     Shared& s = **owner;
-    for (;;) {
-        ::EnterCriticalSection(&s.cs);
-        if (s.stopping) {
-            ::LeaveCriticalSection(&s.cs);
-            return 0;
-        }
-        DWORD waitMs = INFINITE;
-        if (!s.steps.empty()) {
-            const ULONGLONG now = ::GetTickCount64();
-            waitMs = s.steps.front().due > now ? static_cast<DWORD>(s.steps.front().due - now) : 0;
-        }
-        if (waitMs > 0) {
-            ::LeaveCriticalSection(&s.cs);
-            ::WaitForSingleObject(s.hTimelineWake, waitMs);
-            continue;
-        }
-        const Shared::Step step = s.steps.front();
-        s.steps.pop_front();
-        ++s.stepsTaken;
-        ::LeaveCriticalSection(&s.cs);
-
+    Shared::Step step = {};
+    const auto timeLeft = [](const Shared::Step& next) {
+        const ULONGLONG now = ::GetTickCount64();
+        return next.due > now ? static_cast<DWORD>(next.due - now) : 0;
+    };
+    while (s.TakeNext(s.steps, s.stepsTaken, s.hTimelineWake, timeLeft, step)) {
         // A function changes nothing when its device went meanwhile or it is already as asked.
         const bool changed = SetFunctionPresent(step.deviceId, step.function, step.arrives);
 
@@ -186,28 +195,15 @@ DWORD WINAPI CDeviceChangeNotifier::TimelineProc(LPVOID param)
         else
             s.PostIdleIfDone();
     }
+    return 0;
 }
 
 DWORD WINAPI CDeviceChangeNotifier::SenderProc(LPVOID param)
 {
     const std::unique_ptr<std::shared_ptr<Shared>> owner(static_cast<std::shared_ptr<Shared>*>(param));
     Shared& s = **owner;
-    for (;;) {
-        ::EnterCriticalSection(&s.cs);
-        if (s.stopping) {
-            ::LeaveCriticalSection(&s.cs);
-            return 0;
-        }
-        if (s.changes.empty()) {
-            ::LeaveCriticalSection(&s.cs);
-            ::WaitForSingleObject(s.hSenderWake, INFINITE);
-            continue;
-        }
-        const Shared::Change change = s.changes.front();
-        s.changes.pop_front();
-        ++s.telling;
-        ::LeaveCriticalSection(&s.cs);
-
+    Shared::Change change = {};
+    while (s.TakeNext(s.changes, s.telling, s.hSenderWake, [](const Shared::Change&) { return DWORD(0); }, change)) {
         TellFunctionChange(change.deviceId, change.function, change.arrived);
 
         ::EnterCriticalSection(&s.cs);
@@ -215,6 +211,7 @@ DWORD WINAPI CDeviceChangeNotifier::SenderProc(LPVOID param)
         ::LeaveCriticalSection(&s.cs);
         s.PostIdleIfDone();
     }
+    return 0;
 }
 
 }  // namespace panel

@@ -74,6 +74,20 @@ bool CDevicesWindow::WaitSettled() const
     return WaitUntil([&] { return WindowText(Item(IDC_SIM_STATUS)).empty(); });
 }
 
+std::vector<std::string> CDevicesWindow::AnswerMessagesUntilSettled(const char* boxCaption) const
+{
+    std::vector<std::string> texts;
+    const bool settled = WaitUntil([&] {
+        if (FindMessageBox(m_processId, boxCaption)) {
+            texts.push_back(AnswerMessageBox(m_processId, boxCaption, IDOK));
+            return false;
+        }
+        return WindowText(Item(IDC_SIM_STATUS)).empty();
+    });
+    if (!settled) texts.push_back("<not settled>");
+    return texts;
+}
+
 bool CDevicesWindow::Choose(int comboId, const std::string& text) const
 {
     // Selecting needs no notification: the window reads its choices when plugging in.

@@ -35,6 +35,9 @@ public:
     // status line is empty); it may be held up by a message box the tool
     // shows while handling one.
     bool WaitSettled() const;
+    // Answers (OK) every message box with that caption the program shows
+    // until it has been told every device change; returns their texts.
+    std::vector<std::string> AnswerMessagesUntilSettled(const char* boxCaption) const;
     // Both: the click's change is done and told.
     bool ClickAndSettle(int id) const { return Click(id) && WaitSettled(); }
 

@@ -161,21 +161,6 @@ protected:
         EXPECT_SHOWS("Device not found", Control(m_hMain, IDC_STATUS));
     }
 
-    // Answers every message box the tool shows until it has been told every
-    // device change; returns their texts.
-    std::vector<std::string> AnswerMessagesUntilSettled()
-    {
-        std::vector<std::string> texts;
-        EXPECT_TRUE(WaitUntil([&] {
-            if (FindMessageBox(m_program.ProcessId(), kBoxCaption)) {
-                texts.push_back(AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
-                return false;
-            }
-            return WindowText(m_pDevices->Item(IDC_SIM_STATUS)).empty();
-        }));
-        return texts;
-    }
-
     CSimProgram m_program;
     HWND m_hMain = nullptr;
     std::unique_ptr<CDevicesWindow> m_pDevices;
@@ -297,7 +282,7 @@ TEST_F(QxBurnLine, ADeviceOfAModelNotAcceptedIsRefusedOnEveryChangeOfItsArrivalA
     ASSERT_TRUE(m_pDevices->Choose(IDC_SIM_MODEL, "QXA561"));
     ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_NEW));
     const std::string refused = "[Error String50] : *QXA561* should be *QXA510*.\r\n\r\nCannot find the device !!!";
-    EXPECT_EQ(std::vector<std::string>(2, refused), AnswerMessagesUntilSettled());
+    EXPECT_EQ(std::vector<std::string>(2, refused), m_pDevices->AnswerMessagesUntilSettled(kBoxCaption));
     EXPECT_SHOWS("Device not found", Control(m_hMain, IDC_STATUS));
     EXPECT_FALSE(::IsWindowEnabled(Control(m_hMain, IDC_BURN)));
     EXPECT_EQ("QXA561", RowField(m_pDevices->SelectedRow(), 1));
@@ -306,7 +291,7 @@ TEST_F(QxBurnLine, ADeviceOfAModelNotAcceptedIsRefusedOnEveryChangeOfItsArrivalA
 
     // Going, it is told nothing more.
     ASSERT_TRUE(m_pDevices->Click(IDC_SIM_UNPLUG));
-    EXPECT_TRUE(AnswerMessagesUntilSettled().empty());
+    EXPECT_TRUE(m_pDevices->AnswerMessagesUntilSettled(kBoxCaption).empty());
 }
 
 TEST_F(QxBurnLine, WithAutoBurnAPluggedInDeviceIsBurnedOnceAndItsUnplugAdvancesOnce)
@@ -341,7 +326,7 @@ TEST_F(QxBurnLine, WithAutoBurnAPluggedInDeviceIsBurnedOnceAndItsUnplugAdvancesO
     ASSERT_NO_FATAL_FAILURE(Unplug());
     EXPECT_EQ("0047", IniValue("SN_StartNum"));
     EXPECT_EQ("8", IniValue("UpdateCount"));
-    EXPECT_TRUE(AnswerMessagesUntilSettled().empty());
+    EXPECT_TRUE(m_pDevices->AnswerMessagesUntilSettled(kBoxCaption).empty());
     EXPECT_EQ("0047", IniValue("SN_StartNum"));
 }
 

@@ -74,21 +74,6 @@ protected:
         return AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK);
     }
 
-    // Answers every message box the program shows until it has been told
-    // every device change; returns their texts.
-    std::vector<std::string> AnswerMessagesUntilSettled()
-    {
-        std::vector<std::string> texts;
-        EXPECT_TRUE(WaitUntil([&] {
-            if (FindMessageBox(m_program.ProcessId(), kBoxCaption)) {
-                texts.push_back(AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
-                return false;
-            }
-            return WindowText(m_pDevices->Item(IDC_SIM_STATUS)).empty();
-        }));
-        return texts;
-    }
-
     void SaveWhileUnpluggedAndPluggedInAgain(const std::string& arguments);
 
     // Connected and working: a Save reaches the device.
@@ -242,7 +227,7 @@ TEST_F(QxConfigProgram, ConnectDuringTheArrivalEitherConnectsOrCannotFindTheDevi
     TypeInto(Control(m_hMain, IDC_EDIT_PID), "0A10");
     Click(Control(m_hMain, IDC_CONNECT));
     ASSERT_TRUE(WaitUntil([&] { return IsConnected() || FindMessageBox(m_program.ProcessId(), kBoxCaption); }));
-    const std::vector<std::string> told = AnswerMessagesUntilSettled();
+    const std::vector<std::string> told = m_pDevices->AnswerMessagesUntilSettled(kBoxCaption);
     if (told.empty()) {
         ASSERT_NO_FATAL_FAILURE(ExpectSaveWorks());
         return;
@@ -267,7 +252,7 @@ void QxConfigProgram::SaveWhileUnpluggedAndPluggedInAgain(const std::string& arg
     ASSERT_TRUE(m_pDevices->Click(IDC_SIM_UNPLUG));
     ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_AGAIN));
     const bool busyMeanwhile = FindMessageBox(m_program.ProcessId(), kBoxCaption) == nullptr;
-    const std::vector<std::string> told = AnswerMessagesUntilSettled();
+    const std::vector<std::string> told = m_pDevices->AnswerMessagesUntilSettled(kBoxCaption);
     SCOPED_TRACE("told " + Joined(told) + (busyMeanwhile ? "" : "(the save had ended before the device came back)"));
     ASSERT_EQ(1u, told.size());
     EXPECT_TRUE(told[0] == kSaved || told[0] == "Fail to write EEPROM") << told[0];
