@@ -133,6 +133,8 @@ protected:
 
     std::string Shown(int id) const { return WindowText(Control(m_hMain, id)); }
 
+    void PlugInAndAutoBurn(const std::string& arguments, const std::vector<std::string>& expectedMessages);
+
     // What the INI file beside the program holds now.
     std::string IniValue(const char* key) const
     {
@@ -294,31 +296,35 @@ TEST_F(QxBurnLine, ADeviceOfAModelNotAcceptedIsRefusedOnEveryChangeOfItsArrivalA
     EXPECT_TRUE(m_pDevices->AnswerMessagesUntilSettled(kBoxCaption).empty());
 }
 
-TEST_F(QxBurnLine, WithAutoBurnAPluggedInDeviceIsBurnedOnceAndItsUnplugAdvancesOnce)
+// With AutoBurn on, plugs in a device fresh from the factory and counts the
+// burns (each moves the progress bar to 1 first) until a while after the tip
+// of a verified one showed, answering the messages shown meanwhile; then
+// unplugs it. The serial number must advance once.
+void QxBurnLine::PlugInAndAutoBurn(const std::string& arguments, const std::vector<std::string>& expectedMessages)
 {
-    ASSERT_NO_FATAL_FAILURE(Start("--no-device", true, AutoBurnIni()));
+    ASSERT_NO_FATAL_FAILURE(Start("--no-device " + arguments, true, AutoBurnIni()));
     EXPECT_EQ("Cannot find the device !!!", m_startMessage);
 
     ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_NEW));
-    // Each burn moves the progress bar to 1 first; counted until a while after the tip showed.
     HWND hProgress = Control(m_hMain, IDC_PROGRESS);
     int burns = 0, last = ProgressPosition(hProgress);
     ULONGLONG tipSeen = 0;
+    std::vector<std::string> told;
     WaitUntil([&] {
         for (int i = 0; i < 50; ++i) {
             const int position = ProgressPosition(hProgress);
             if (position == 1 && last != 1) ++burns;
             last = position;
         }
+        if (FindMessageBox(m_program.ProcessId(), kBoxCaption))
+            told.push_back(AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
         if (!tipSeen && FindVisibleWindow(m_program.ProcessId(), kTipCaption)) tipSeen = ::GetTickCount64();
-        return FindMessageBox(m_program.ProcessId(), kBoxCaption) != nullptr ||
-               (tipSeen && ::GetTickCount64() - tipSeen > 3000);
+        return tipSeen && ::GetTickCount64() - tipSeen > 3000;
     });
-    ASSERT_NE(0u, tipSeen) << "no verified burn; message shown: "
-                           << MessageBoxText(FindMessageBox(m_program.ProcessId(), kBoxCaption));
+    EXPECT_EQ(expectedMessages, told);
+    ASSERT_NE(0u, tipSeen) << "no verified burn";
     EXPECT_EQ(1, burns);
-    ASSERT_TRUE(m_pDevices->WaitSettled());
-    EXPECT_EQ(nullptr, FindMessageBox(m_program.ProcessId(), kBoxCaption));
+    EXPECT_TRUE(m_pDevices->AnswerMessagesUntilSettled(kBoxCaption).empty());
     EXPECT_SHOWS("LINE0042", Control(m_hMain, IDC_DEVICE_SERIAL));
     EXPECT_EQ("0042", IniValue("SN_StartNum"));
 
@@ -328,6 +334,19 @@ TEST_F(QxBurnLine, WithAutoBurnAPluggedInDeviceIsBurnedOnceAndItsUnplugAdvancesO
     EXPECT_EQ("8", IniValue("UpdateCount"));
     EXPECT_TRUE(m_pDevices->AnswerMessagesUntilSettled(kBoxCaption).empty());
     EXPECT_EQ("0047", IniValue("SN_StartNum"));
+}
+
+TEST_F(QxBurnLine, WithAutoBurnAPluggedInDeviceIsBurnedOnceAndItsUnplugAdvancesOnce)
+{
+    PlugInAndAutoBurn("", {});
+}
+
+// The model check's three tries, 200 ms apart, end before a HID function a
+// second behind the audio one comes: the operator is told once that the
+// device cannot be found, and the HID function's arrival checks again.
+TEST_F(QxBurnLine, WithAutoBurnADeviceWhoseHidFunctionComesLateIsToldNotFoundOnceThenBurnedOnce)
+{
+    PlugInAndAutoBurn("--arrival-gap=1000", {"Cannot find the device !!!"});
 }
 
 TEST_F(QxBurnLine, WithoutADriverNoDeviceIsFound)
