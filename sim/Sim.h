@@ -199,7 +199,7 @@ constexpr int kFunctionCount = 3;
 // Whether the function's interfaces are listed (SetupDiGetClassDevsW with
 // DIGCF_PRESENT) and can be attached to or opened.
 bool IsFunctionPresent(int id, DeviceFunction function);
-// Counts the plugs of the device, the first being 1. As on Windows, the
+// Counts the plugs of the device; adding it counts as the first. As on Windows, the
 // driver's attachment and every HID handle belong to the plug they were made
 // in: once the device is unplugged they fail for good, also after it is
 // plugged in again; the tool must attach and open anew.

@@ -364,8 +364,9 @@ void CPanelWindow::UpdateSelectionControls()
     ::SendMessageW(Item(IDC_SIM_FAIL_READS), BM_SETCHECK, failReads ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-// Says so while the tool has not yet taken in every change, for instance
-// because it shows a message box while handling one. Set before the list
+// Says so while a device's functions are still coming or going, or the tool
+// has not yet taken in every change, for instance because it shows a
+// message box while handling one. Set before the list
 // shows a change, so whoever sees the change there also sees this.
 void CPanelWindow::ShowStatus()
 {
