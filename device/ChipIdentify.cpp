@@ -1,5 +1,6 @@
 #include "device/ChipIdentify.h"
 
+#include "device/ChipModels.h"
 #include "device/DeviceState.h"
 #include "device/sys.h"
 
@@ -26,17 +27,6 @@ const struct {
     {0x0B54, CHIP_QXA550},
 };
 
-// Checked in this order; a prefix of four characters names a whole family.
-const struct {
-    const WCHAR* prefix;
-    size_t chars;
-    ChipType type;
-} kChipByModel[] = {
-    {L"QXA510", 6, CHIP_QXA510}, {L"RW400B", 6, CHIP_QXA510}, {L"QXA512", 6, CHIP_QXA512},
-    {L"QXA542", 6, CHIP_QXA542}, {L"8826", 4, CHIP_QXA542},   {L"QXA545", 6, CHIP_QXA545},
-    {L"QXA550", 6, CHIP_QXA550}, {L"QXA555", 6, CHIP_QXA550}, {L"QXA561", 6, CHIP_QXA561},
-};
-
 // The model string from string 50 or else 80, retried for about a second:
 // the chip may still be starting when it is asked.
 BOOL ReadModelString(BYTE (&model)[CHIP_NAME_BYTES])
@@ -57,7 +47,7 @@ BOOL ReadModelString(BYTE (&model)[CHIP_NAME_BYTES])
 
 ChipType ChipTypeFromModel(const WCHAR* model)
 {
-    for (const auto& entry : kChipByModel) {
+    for (const ChipModelName& entry : g_ChipModelNames) {
         if (wcsncmp(model, entry.prefix, entry.chars) == 0)
             return entry.type;
     }

@@ -36,11 +36,19 @@ BYTE ConnectProbeRequest()
 // Connects again with what the owner gave last time, unless the attached
 // device still answers. Only to that same device: the owner works on the
 // device it connected to, and another one with the same VID and PID that
-// happens to be present must not take its place unseen.
+// happens to be present must not take its place unseen. A device that went
+// and is back only in part, its HID function that tells the model still
+// starting, is attached again unidentified and does not answer: it is no
+// longer known as the device the owner connected to, and the owner is told
+// that one went, as it is when nothing is found.
 void ReconnectIfGone()
 {
-    if (!ProbeDevice())
-        ConnectSameDevice(g_wVid, g_wPid, g_hNotifyWnd, g_pfnNotify, g_uArrivalMsg, g_uRemovalMsg);
+    if (ProbeDevice())
+        return;
+    const BOOL bWasIdentified = g_bAttached && g_nChipType != CHIP_NONE;
+    const int nResult = ConnectSameDevice(g_wVid, g_wPid, g_hNotifyWnd, g_pfnNotify, g_uArrivalMsg, g_uRemovalMsg);
+    if (bWasIdentified && g_bAttached && g_nChipType == CHIP_NONE && nResult != CONNECT_OK)
+        NotifyOwner(g_uRemovalMsg);
 }
 
 BOOL IsUsbInterfaceChange(LPARAM lParam)

@@ -40,7 +40,8 @@ bool IsInstalled();
 
 // The world has one lock. Every seam function holds it while it reads or
 // changes the world, and so do AddDevice, DeviceIds, IsPresent, SetPresent,
-// Plug, Unplug, EepromImage and SetEepromImage; none of them holds it while
+// SetPlugged, SetFunctionPresent, IsFunctionPresent, PlugGeneration, Plug,
+// Unplug, EepromImage and SetEepromImage; none of them holds it while
 // a window message is sent or while Sleep sleeps, so a tool's threads and a
 // window of the simulator's own can share the world. A thread that reads or
 // changes several things at once, or a device through Device(id), holds it
@@ -188,22 +189,66 @@ DeviceSpec AcceptedDevice(WORD vid = 0x1E5A, WORD pid = 0x0A10, const wchar_t* m
 int AddDevice(const DeviceSpec& spec);
 DeviceSpec& Device(int id);                 // change a device in place (its chip, strings, faults)
 std::vector<int> DeviceIds();               // every device added, in the order added
-bool IsPresent(int id);
-// Plug and unplug: presence changes and every window registered for a class
-// of one of the device's interfaces receives WM_DEVICECHANGE (DBT_DEVICEARRIVAL
-// or DBT_DEVICEREMOVECOMPLETE) with a DEV_BROADCAST_DEVICEINTERFACE_W, sent
-// synchronously, one per interface, as Windows does.
+bool IsPresent(int id);                     // plugged in
+
+// A device is a composite USB device: the USB device itself and its audio
+// and HID functions, each with its own interfaces (DeviceSpec's usbPath,
+// audioPaths, hids).
+enum class DeviceFunction { Usb, Audio, Hid };
+constexpr int kFunctionCount = 3;
+// Whether the function's interfaces are listed (SetupDiGetClassDevsW with
+// DIGCF_PRESENT) and can be attached to or opened.
+bool IsFunctionPresent(int id, DeviceFunction function);
+// Counts the plugs of the device; adding it counts as the first. As on Windows, the
+// driver's attachment and every HID handle belong to the plug they were made
+// in: once the device is unplugged they fail for good, also after it is
+// plugged in again; the tool must attach and open anew.
+int PlugGeneration(int id);
+
+// Plugging in and unplugging as Windows goes through it for a composite
+// device. A plug connects the device at once (a new generation) with none of
+// its functions there; the USB device, then its audio function, then its
+// HID function follow as their drivers start, each listed and then told on
+// its own, some time apart. An unplug cuts the device off at once (every
+// request and handle fails from then on) while its functions are withdrawn
+// the other way round, HID first, each told on its own.
+struct PlugTimings {
+    DWORD arrivalGapMs = 150;  // between one function's arrival and the next
+    DWORD removalGapMs = 30;   // between one function's removal and the next
+};
+struct PlugStep {
+    DeviceFunction function;
+    bool arrives;
+    DWORD delayMs;  // after the step before; the first after the plug or unplug itself
+};
+std::vector<PlugStep> PlugSequence(bool plugIn, const PlugTimings& timings);
+// The first half of a plug or unplug: the device's connection (true when it changed) ...
+bool SetPlugged(int id, bool plugged);
+// ... and each step: the function's interfaces are listed or withdrawn (true when that changed).
+// A function arrives only while its device is plugged in.
+bool SetFunctionPresent(int id, DeviceFunction function, bool present);
+// What Windows then tells: for an arrival, DBT_DEVNODES_CHANGED and then
+// the function's interface arrivals; for a removal, its interface removals
+// and then DBT_DEVNODES_CHANGED (see SendInterfaceChange, SendDevNodesChanged).
+void TellFunctionChange(int id, DeviceFunction function, bool arrived);
+
+// The instant forms, for tests of one layer on the virtual clock: the device
+// and all of its functions come or go at once (no time between them), and
+// every window registered for a class of one of the device's interfaces
+// receives WM_DEVICECHANGE (DBT_DEVICEARRIVAL or DBT_DEVICEREMOVECOMPLETE)
+// with a DEV_BROADCAST_DEVICEINTERFACE_W, sent synchronously, one per
+// interface, function by function in the order above (arrival USB, audio,
+// HID; removal HID, audio, USB). DBT_DEVNODES_CHANGED is left to the test.
 void Plug(int id);
 void Unplug(int id);
-// The two halves of Plug and Unplug, for a caller that tells the windows from
-// another thread, as Windows does: the presence changes at once (true when
-// it changed) ...
+// The device and all its functions at once (true when the device's plug state changed).
 bool SetPresent(int id, bool present);
-// ... and the messages follow: the interface notifications (event
-// DBT_DEVICEARRIVAL or DBT_DEVICEREMOVECOMPLETE) to the windows registered
-// at the time of sending, and DBT_DEVNODES_CHANGED (lParam 0) to every
-// top-level window of the process. Both send synchronously.
+// The interface notifications (event DBT_DEVICEARRIVAL or
+// DBT_DEVICEREMOVECOMPLETE) of all of the device's functions, or of one, to
+// the windows registered at the time of sending, and DBT_DEVNODES_CHANGED
+// (lParam 0) to every top-level window of the process. All send synchronously.
 void SendInterfaceChange(int id, WPARAM event);
+void SendInterfaceChange(int id, WPARAM event, DeviceFunction function);
 void SendDevNodesChanged();
 
 // The EEPROM of a device as 102 image bytes (words 0..50, low byte first), and back.

@@ -9,10 +9,13 @@
 namespace sim {
 namespace detail {
 
+// Never deleted, like its lock: a thread of a -sim program that tells the
+// tool of a device change may still be at work while the program's static
+// objects are destroyed at its end.
 World& W()
 {
-    static World world;
-    return world;
+    static World* world = new World;
+    return *world;
 }
 
 namespace {
@@ -281,11 +284,11 @@ bool ShouldFail(const char* api)
     return false;
 }
 
-HANDLE NewHandle(HandleKind kind, int device, int hid)
+HANDLE NewHandle(HandleKind kind, int device, int hid, int generation)
 {
     HANDLE h = reinterpret_cast<HANDLE>(W().nextHandle);
     W().nextHandle += 4;
-    W().handles[h] = HandleInfo{kind, device, hid};
+    W().handles[h] = HandleInfo{kind, device, hid, generation};
     return h;
 }
 

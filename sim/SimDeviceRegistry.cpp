@@ -2,8 +2,11 @@
 // interface path, and their EEPROM as image bytes.
 #include "sim/SimWorld.h"
 
+#include "device/DeviceGuids.h"
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace sim {
 namespace detail {
@@ -14,24 +17,76 @@ DeviceEntry* FindDevice(int id)
     return it == W().devices.end() ? nullptr : it->second.get();
 }
 
-int DeviceByPath(const std::wstring& path)
+DeviceEntry* LiveDevice(int id, int generation)
+{
+    DeviceEntry* d = FindDevice(id);
+    return d && d->present && d->generation == generation ? d : nullptr;
+}
+
+bool SameGuid(const GUID& a, const GUID& b) { return memcmp(&a, &b, sizeof(GUID)) == 0; }
+
+GUID FunctionClass(DeviceFunction function)
+{
+    switch (function) {
+    case DeviceFunction::Usb:
+        return GUID_DEVINTERFACE_USB_DEVICE;
+    case DeviceFunction::Audio:
+        return KSCATEGORY_AUDIO;
+    case DeviceFunction::Hid:
+        break;
+    }
+    GUID hid;
+    detail::HidD_GetHidGuid(&hid);
+    return hid;
+}
+
+bool FunctionOfClass(const GUID& classGuid, DeviceFunction& function)
+{
+    for (DeviceFunction f : {DeviceFunction::Usb, DeviceFunction::Audio, DeviceFunction::Hid}) {
+        if (SameGuid(classGuid, FunctionClass(f))) {
+            function = f;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::wstring> InterfacePaths(const DeviceSpec& spec, DeviceFunction function)
+{
+    std::vector<std::wstring> paths;
+    switch (function) {
+    case DeviceFunction::Usb:
+        if (!spec.usbPath.empty())
+            paths.push_back(spec.usbPath);
+        break;
+    case DeviceFunction::Audio:
+        paths = spec.audioPaths;
+        break;
+    case DeviceFunction::Hid:
+        for (const HidSpec& hid : spec.hids)
+            paths.push_back(hid.path);
+        break;
+    }
+    return paths;
+}
+
+bool FindFunctionByPath(const std::wstring& path, int& id, DeviceFunction& function)
 {
     for (const auto& entry : W().devices) {
         const DeviceEntry& d = *entry.second;
-        if (!d.present)
-            continue;
-        if (!d.spec.usbPath.empty() && SamePath(d.spec.usbPath, path))
-            return entry.first;
-        for (const std::wstring& audio : d.spec.audioPaths) {
-            if (SamePath(audio, path))
-                return entry.first;
-        }
-        for (const HidSpec& hid : d.spec.hids) {
-            if (SamePath(hid.path, path))
-                return entry.first;
+        for (DeviceFunction f : {DeviceFunction::Usb, DeviceFunction::Audio, DeviceFunction::Hid}) {
+            if (!d.functionPresent[static_cast<int>(f)])
+                continue;
+            for (const std::wstring& p : InterfacePaths(d.spec, f)) {
+                if (SamePath(p, path)) {
+                    id = entry.first;
+                    function = f;
+                    return true;
+                }
+            }
         }
     }
-    return -1;
+    return false;
 }
 
 namespace {

@@ -1,10 +1,10 @@
-// Plug and unplug, the SetupAPI enumeration of device interfaces, device
-// notifications and the window-less timers of the virtual clock.
+// The SetupAPI enumeration of device interfaces, the registrations for
+// device notifications and the window-less timers of the virtual clock.
 //
-// Each device offers its interfaces in three classes: its USB-class path, its
-// audio-class paths and its HID paths. An enumeration takes a snapshot of the
-// matching paths, so a device that leaves during the enumeration still shows,
-// as on Windows.
+// Each device offers its interfaces in three classes, one per function: its
+// USB-class path, its audio-class paths and its HID paths. An enumeration
+// takes a snapshot of the paths of the functions present, so a device that
+// leaves during the enumeration still shows, as on Windows.
 #include "sim/SimWorld.h"
 
 #include "device/DeviceGuids.h"
@@ -18,31 +18,6 @@ namespace detail {
 
 namespace {
 
-GUID HidClass()
-{
-    GUID guid;
-    detail::HidD_GetHidGuid(&guid);
-    return guid;
-}
-
-bool SameGuid(const GUID& a, const GUID& b) { return memcmp(&a, &b, sizeof(GUID)) == 0; }
-
-// The device's interface paths of one class.
-std::vector<std::wstring> InterfacePaths(const DeviceSpec& spec, const GUID& classGuid)
-{
-    std::vector<std::wstring> paths;
-    if (SameGuid(classGuid, GUID_DEVINTERFACE_USB_DEVICE)) {
-        if (!spec.usbPath.empty())
-            paths.push_back(spec.usbPath);
-    } else if (SameGuid(classGuid, KSCATEGORY_AUDIO)) {
-        paths = spec.audioPaths;
-    } else if (SameGuid(classGuid, HidClass())) {
-        for (const HidSpec& hid : spec.hids)
-            paths.push_back(hid.path);
-    }
-    return paths;
-}
-
 DevInfoSet* FindSet(HDEVINFO set)
 {
     auto it = W().devInfoSets.find(set);
@@ -54,45 +29,6 @@ DevInfoSet* FindSet(HDEVINFO set)
 }
 
 constexpr DWORD kDetailFixedPart = offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath);
-
-// What one of the device's interfaces broadcasts: its class and the
-// DEV_BROADCAST_DEVICEINTERFACE_W record, which lives here until it is sent.
-struct InterfaceBroadcast {
-    GUID classGuid;
-    std::vector<BYTE> record;
-};
-
-std::vector<InterfaceBroadcast> InterfaceBroadcasts(int id)
-{
-    std::vector<InterfaceBroadcast> broadcasts;
-    DeviceEntry* device = FindDevice(id);
-    if (!device)
-        return broadcasts;
-    const GUID classes[] = {GUID_DEVINTERFACE_USB_DEVICE, KSCATEGORY_AUDIO, HidClass()};
-    for (const GUID& classGuid : classes) {
-        for (const std::wstring& path : InterfacePaths(device->spec, classGuid)) {
-            std::vector<BYTE> record(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) +
-                                     (path.size() + 1) * sizeof(WCHAR));
-            auto* message = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(record.data());
-            message->dbcc_size = static_cast<DWORD>(record.size());
-            message->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-            message->dbcc_classguid = classGuid;
-            memcpy(message->dbcc_name, path.c_str(), (path.size() + 1) * sizeof(WCHAR));
-            broadcasts.push_back(InterfaceBroadcast{classGuid, std::move(record)});
-        }
-    }
-    return broadcasts;
-}
-
-std::vector<HWND> RegisteredFor(const GUID& classGuid)
-{
-    std::vector<HWND> receivers;
-    for (const Registration& r : W().registrations) {
-        if (SameGuid(r.classGuid, classGuid))
-            receivers.push_back(r.window);
-    }
-    return receivers;
-}
 
 bool RealTimer(HWND window) { return window != NULL || W().clock == Clock::Real; }
 
@@ -111,11 +47,14 @@ HDEVINFO WINAPI SetupDiGetClassDevsW(const GUID* classGuid, PCWSTR, HWND, DWORD 
         return INVALID_HANDLE_VALUE;
     }
     DevInfoSet set{*classGuid, {}};
-    for (const auto& entry : W().devices) {
-        if ((flags & DIGCF_PRESENT) && !entry.second->present)
-            continue;
-        for (const std::wstring& path : InterfacePaths(entry.second->spec, *classGuid))
-            set.paths.push_back(path);
+    DeviceFunction function;
+    if (FunctionOfClass(*classGuid, function)) {
+        for (const auto& entry : W().devices) {
+            if ((flags & DIGCF_PRESENT) && !entry.second->functionPresent[static_cast<int>(function)])
+                continue;
+            for (const std::wstring& path : InterfacePaths(entry.second->spec, function))
+                set.paths.push_back(path);
+        }
     }
     HDEVINFO handle = NewHandle(HandleKind::DevInfo);
     W().devInfoSets[handle] = set;
@@ -275,51 +214,6 @@ BOOL WINAPI KillTimer(HWND window, UINT_PTR id)
 }  // namespace detail
 
 using detail::W;
-
-bool SetPresent(int id, bool present)
-{
-    WorldLock lock;
-    detail::DeviceEntry* device = detail::FindDevice(id);
-    if (!device || device->present == present)
-        return false;
-    device->present = present;
-    return true;
-}
-
-// One message per interface and registration. The receivers of each
-// interface's message are those registered just before it is sent (a
-// receiver may register and unregister while it handles the one before);
-// they are looked up under the lock and sent to without it, since they call
-// the seam and may run on another thread than the sender.
-void SendInterfaceChange(int id, WPARAM event)
-{
-    std::vector<detail::InterfaceBroadcast> broadcasts;
-    {
-        WorldLock lock;
-        broadcasts = detail::InterfaceBroadcasts(id);
-    }
-    for (detail::InterfaceBroadcast& b : broadcasts) {
-        std::vector<HWND> receivers;
-        {
-            WorldLock lock;
-            receivers = detail::RegisteredFor(b.classGuid);
-        }
-        for (HWND window : receivers)
-            ::SendMessageW(window, WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(b.record.data()));
-    }
-}
-
-void Plug(int id)
-{
-    if (SetPresent(id, true))
-        SendInterfaceChange(id, DBT_DEVICEARRIVAL);
-}
-
-void Unplug(int id)
-{
-    if (SetPresent(id, false))
-        SendInterfaceChange(id, DBT_DEVICEREMOVECOMPLETE);
-}
 
 const std::vector<Registration>& Registrations() { return W().registrations; }
 

@@ -40,11 +40,9 @@ bool SharingAllows(const DriverOpen& held, DWORD access, DWORD share)
     return (wants(access) & ~held.shareMode) == 0 && (wants(held.access) & ~share) == 0;
 }
 
-DeviceEntry* AttachedDevice()
-{
-    DeviceEntry* d = FindDevice(W().attachedDevice);
-    return d && d->present ? d : nullptr;
-}
+// The device the driver is attached to, while that attachment lives: an
+// unplug ends it for good, as the device object it refers to is gone.
+DeviceEntry* AttachedDevice() { return LiveDevice(W().attachedDevice, W().attachedGeneration); }
 
 bool Answers(const ChipModel& chip, BYTE request)
 {
@@ -180,18 +178,19 @@ BOOL AttachIoctl(IoctlRecord& r, LPVOID in, DWORD inLen)
         return FALSE;
     }
     const std::wstring userPath = L"\\\\?\\" + r.path.substr(4);
-    for (const auto& entry : W().devices) {
-        const DeviceEntry& d = *entry.second;
-        bool match = !d.spec.usbPath.empty() && SamePath(d.spec.usbPath, userPath);
-        for (const std::wstring& audio : d.spec.audioPaths)
-            match = match || SamePath(audio, userPath);
-        if (!match || !d.present)
-            continue;
-        if (d.spec.refuseAttach) {
+    // Only the USB device and its audio function can be attached to, once they are there.
+    int id = -1;
+    DeviceFunction function;
+    DeviceEntry* d = nullptr;
+    if (FindFunctionByPath(userPath, id, function) && function != DeviceFunction::Hid)
+        d = FindDevice(id);
+    if (d && d->present) {
+        if (d->spec.refuseAttach) {
             SetLastError(ERROR_GEN_FAILURE);
             return FALSE;
         }
-        W().attachedDevice = entry.first;
+        W().attachedDevice = id;
+        W().attachedGeneration = d->generation;
         W().attachedPath = r.path;
         return TRUE;
     }

@@ -1,8 +1,9 @@
 // HID interfaces of the simulated devices and the HID class library calls
 // the device access makes on them.
 //
-// A HID handle remembers its device and interface; every call on it fails
-// once the device is unplugged, as it does on Windows. Preparsed data is a
+// A HID handle remembers its device, interface and plug; every call on it
+// fails once the device is unplugged, also after it is plugged in again, as
+// it does on Windows. Preparsed data is a
 // tracked object of its own, so a test can see that every block was freed.
 #include "sim/SimWorld.h"
 
@@ -17,7 +18,7 @@ namespace {
 // {4D1E55B2-F16F-11CF-88CB-001111000030}: the HID device-interface class.
 constexpr GUID kHidClass = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
 
-// The interface behind a HID handle (or preparsed-data block) of a present device; nullptr otherwise.
+// The interface behind a HID handle of a device still in the plug the handle was opened on; nullptr otherwise.
 HidSpec* InterfaceOf(HANDLE h, HandleKind kind, DeviceEntry** device = nullptr)
 {
     HandleInfo* info = FindHandle(h);
@@ -25,8 +26,8 @@ HidSpec* InterfaceOf(HANDLE h, HandleKind kind, DeviceEntry** device = nullptr)
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    DeviceEntry* entry = FindDevice(info->device);
-    if (!entry || !entry->present || info->hid < 0 || info->hid >= static_cast<int>(entry->spec.hids.size())) {
+    DeviceEntry* entry = LiveDevice(info->device, info->generation);
+    if (!entry || info->hid < 0 || info->hid >= static_cast<int>(entry->spec.hids.size())) {
         SetLastError(ERROR_DEVICE_NOT_CONNECTED);
         return nullptr;
     }
@@ -70,7 +71,7 @@ HANDLE OpenHidDevice(LPCWSTR name, DWORD, DWORD, DWORD creation, DWORD)
         for (size_t i = 0; i < device.spec.hids.size(); ++i) {
             if (!SamePath(device.spec.hids[i].path, name))
                 continue;
-            if (!device.present) {
+            if (!device.present || !device.functionPresent[static_cast<int>(DeviceFunction::Hid)]) {
                 SetLastError(ERROR_FILE_NOT_FOUND);
                 return INVALID_HANDLE_VALUE;
             }
@@ -82,7 +83,7 @@ HANDLE OpenHidDevice(LPCWSTR name, DWORD, DWORD, DWORD creation, DWORD)
                 SetLastError(ERROR_ACCESS_DENIED);
                 return INVALID_HANDLE_VALUE;
             }
-            return NewHandle(HandleKind::Hid, entry.first, static_cast<int>(i));
+            return NewHandle(HandleKind::Hid, entry.first, static_cast<int>(i), device.generation);
         }
     }
     SetLastError(ERROR_FILE_NOT_FOUND);

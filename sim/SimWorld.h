@@ -7,8 +7,10 @@
 //   SimScm.cpp      the service manager
 //   SimDriver.cpp   the driver device, its control codes, the chips behind it
 //   SimDeviceRegistry.cpp  AddDevice, Device, IsPresent, AcceptedDevice, EepromImage,
-//                   FindDevice, DeviceByPath
-//   SimDevices.cpp  plug/unplug, SetupAPI enumeration, notifications, window-less timers
+//                   FindDevice, LiveDevice, FindFunctionByPath, the devices' functions and their paths
+//   SimPlug.cpp     plugging and unplugging: the device's connection, its functions, their sequence
+//                   and what is told of them
+//   SimDevices.cpp  SetupAPI enumeration, notification registrations, window-less timers
 //   SimDevNodes.cpp DBT_DEVNODES_CHANGED to the process's top-level windows
 //   SimHid.cpp      HID interfaces and the HID class library
 #pragma once
@@ -28,13 +30,16 @@ enum class HandleKind { Driver, Hid, ScManager, Service, DevInfo, Notify, Prepar
 
 struct HandleInfo {
     HandleKind kind;
-    int device = -1;  // Hid: device id
-    int hid = -1;     // Hid: index into the device's hids
+    int device = -1;      // Hid: device id
+    int hid = -1;         // Hid: index into the device's hids
+    int generation = 0;   // Hid: the plug of the device it was opened on
 };
 
 struct DeviceEntry {
     DeviceSpec spec;
-    bool present = true;
+    bool present = true;                // plugged in: the hardware answers
+    int generation = 1;                 // counts the plugs; a handle lives only as long as its plug
+    bool functionPresent[kFunctionCount] = {true, true, true};  // by DeviceFunction: interfaces listed
     int readLatch = -1;                 // word address latched by the last EEPROM read command
     std::map<ULONG, int> readsFailed;   // HID string index -> failed reads so far
 };
@@ -70,6 +75,7 @@ struct World {
     std::vector<DriverOpen> driverOpens;
     std::map<HANDLE, DriverOpen> driverHandles;  // open driver-device handles: access and share mode
     int attachedDevice = -1;            // device the driver is attached to
+    int attachedGeneration = 0;         // the plug of that device the attachment belongs to
     std::wstring attachedPath;
     std::vector<IoctlRecord> ioctls;
     RequestFilter requestFilter;
@@ -98,16 +104,24 @@ constexpr LONGLONG kReadTicks = 50;        // 5 microseconds per counter read
 // Counts a call of api and tells whether it is scheduled to fail.
 bool ShouldFail(const char* api);
 
-HANDLE NewHandle(HandleKind kind, int device = -1, int hid = -1);
+HANDLE NewHandle(HandleKind kind, int device = -1, int hid = -1, int generation = 0);
 HandleInfo* FindHandle(HANDLE h);
 void ForgetHandle(HANDLE h);
 
 DeviceEntry* FindDevice(int id);
-// The present device with an interface (USB, audio or HID) of that path, case-insensitive; -1 if none.
-int DeviceByPath(const std::wstring& path);
-
+// The device when it is plugged in and still in the plug a handle of that generation was opened on.
+DeviceEntry* LiveDevice(int id, int generation);
+// The present device function that offers an interface of that path, or false.
+bool FindFunctionByPath(const std::wstring& path, int& id, DeviceFunction& function);
 // Case-insensitive comparison of paths.
 bool SamePath(const std::wstring& a, const std::wstring& b);
+
+bool SameGuid(const GUID& a, const GUID& b);
+// The interface class of a device function, and back (false for a class no device offers).
+GUID FunctionClass(DeviceFunction function);
+bool FunctionOfClass(const GUID& classGuid, DeviceFunction& function);
+// The device's interface paths of one function.
+std::vector<std::wstring> InterfacePaths(const DeviceSpec& spec, DeviceFunction function);
 
 // ---- seam functions provided by each part (WINAPI signatures as in sys::Api)
 

@@ -7,6 +7,7 @@
 // there; when they are missing a sample of each is written, set up for the
 // first simulated device. Files that exist are left as they are, so edits to
 // them last.
+#include "sim/boot/ProgramPath.h"
 #include "sim/boot/SampleImage.h"
 #include "sim/boot/SimStart.h"
 
@@ -17,23 +18,10 @@ namespace {
 
 constexpr char kSampleImageName[] = "QxBurn-sample.bin";
 
-// The program's own path without its extension; empty when it does not fit.
-std::string ProgramPathWithoutExtension()
-{
-    char szPath[MAX_PATH] = {};
-    const DWORD length = ::GetModuleFileNameA(nullptr, szPath, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return std::string();
-    std::string path(szPath, length);
-    const size_t dot = path.find_last_of('.');
-    const size_t slash = path.find_last_of("\\/");
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
-    return path;
-}
-
 // Writes the file only when none of that name exists.
-void WriteFileIfMissing(const std::string& path, const void* data, DWORD size)
+void WriteFileIfMissing(const std::wstring& path, const void* data, DWORD size)
 {
-    HANDLE hFile = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE hFile = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
     ::WriteFile(hFile, data, size, &written, nullptr);
@@ -42,9 +30,9 @@ void WriteFileIfMissing(const std::string& path, const void* data, DWORD size)
 
 void WriteSampleFiles(WORD vid, WORD pid)
 {
-    const std::string base = ProgramPathWithoutExtension();
+    const std::wstring base = sim::boot::ProgramPathWithoutExtension();
     if (base.empty()) return;
-    const std::string folder = base.substr(0, base.find_last_of("\\/") + 1);
+    const std::wstring folder = base.substr(0, base.find_last_of(L"\\/") + 1);
 
     // Burned by the Burn button; AutoBurn stays off so nothing happens unasked.
     char ids[64];
@@ -57,10 +45,11 @@ void WriteSampleFiles(WORD vid, WORD pid)
                             "SN_StartNum=0000001\r\n"
                             "RollingCode=1\r\n"
                             "UpdateCount=0\r\n";
-    WriteFileIfMissing(base + ".ini", ini.data(), static_cast<DWORD>(ini.size()));
+    WriteFileIfMissing(base + L".ini", ini.data(), static_cast<DWORD>(ini.size()));
 
     const std::vector<BYTE> image = sim::SampleImage(vid, pid);
-    WriteFileIfMissing(folder + kSampleImageName, image.data(), static_cast<DWORD>(image.size()));
+    const std::string name = kSampleImageName;  // plain ASCII
+    WriteFileIfMissing(folder + std::wstring(name.begin(), name.end()), image.data(), static_cast<DWORD>(image.size()));
 }
 
 // The first device went through production once already.

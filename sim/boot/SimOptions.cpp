@@ -14,6 +14,23 @@ bool ValueOf(const std::wstring& arg, const wchar_t* name, std::wstring& value)
     return true;
 }
 
+// A pause in milliseconds: one to five ASCII digits, at most a minute.
+bool ParseMilliseconds(const std::wstring& text, DWORD& value)
+{
+    if (text.empty() || text.size() > 5)
+        return false;
+    DWORD result = 0;
+    for (wchar_t c : text) {
+        if (c < L'0' || c > L'9')
+            return false;
+        result = result * 10 + (c - L'0');
+    }
+    if (result > 60000)
+        return false;
+    value = result;
+    return true;
+}
+
 bool ReadOne(const std::wstring& arg, SimOptions& options, std::wstring& problem)
 {
     panel::DeviceChoice& device = options.firstDevice;
@@ -41,8 +58,16 @@ bool ReadOne(const std::wstring& arg, SimOptions& options, std::wstring& problem
             return false;
         }
         device.topology = topology;
+    } else if (ValueOf(arg, L"--arrival-gap", value) || ValueOf(arg, L"--removal-gap", value)) {
+        DWORD& gap = arg.compare(0, 10, L"--arrival-") == 0 ? options.timings.arrivalGapMs : options.timings.removalGapMs;
+        if (!ParseMilliseconds(value, gap)) {
+            problem = L"The option " + arg + L" needs a number of milliseconds from 0 to 60000.";
+            return false;
+        }
     } else if (ValueOf(arg, L"--eeprom", value)) {
+        // A later --eeprom replaces an earlier one whole, the file it named included.
         options.eepromGiven = true;
+        device.file.clear();
         if (value == L"sample") {
             device.eeprom = panel::EepromContents::Sample;
         } else if (value == L"empty") {
@@ -81,8 +106,8 @@ std::wstring SimOptionsHelp()
     for (int mode = 0; mode < panel::kTopologyCount; ++mode)
         topologies += (mode ? L", " : L"") + panel::TopologyName(mode);
     std::wstring models;
-    for (const wchar_t* model : panel::kModelNames)
-        models += (models.empty() ? L"" : L", ") + std::wstring(model);
+    for (const std::wstring& model : panel::ModelNames())
+        models += (models.empty() ? L"" : L", ") + model;
     return L"The options are:\n"
            L"--model=NAME: the chip model of the first device (" + models + L"; default QXA510)\n"
            L"--vid=HEX: its USB vendor ID (default 1E5A)\n"
@@ -90,6 +115,9 @@ std::wstring SimOptionsHelp()
            L"--topology=NAME: its topology (" + topologies + L"; default Speaker)\n"
            L"--eeprom=sample|empty|PATH: its EEPROM: the sample image, empty, or a 102-byte .bin file\n"
            L"--no-device: start with no device plugged in\n"
+           L"--arrival-gap=MS: the pause between the arrivals of a device's USB device, audio and HID functions "
+           L"(default 150)\n"
+           L"--removal-gap=MS: the pause between their removals (default 30)\n"
            L"--no-driver: the driver cannot be loaded";
 }
 

@@ -4,6 +4,8 @@
 // describe the first device (and become what the "Simulated devices" window
 // offers for a new one);
 //   --no-device  starts with no device plugged in;
+//   --arrival-gap=MS  --removal-gap=MS  set the pauses between a device's
+//                functions as it is plugged in and unplugged;
 //   --no-driver  makes the driver impossible to load, so no device can be reached.
 #pragma once
 
@@ -20,6 +22,7 @@ struct SimOptions {
     bool eepromGiven = false;  // --eeprom was given; otherwise the tool decides the first EEPROM
     bool noDevice = false;
     bool noDriver = false;
+    PlugTimings timings;
 };
 
 // Reads the arguments (the program's name not among them). False, with the

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "sim/boot/ProgramPath.h"
 #include "sim/panel/DevicePanel.h"
 
 namespace sim {
@@ -24,11 +25,8 @@ std::vector<std::wstring> CommandLineOptions()
 // The program's file name without its extension, as the tools' own message boxes are titled.
 std::wstring ProgramName()
 {
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring name = path;
-    name = name.substr(name.find_last_of(L"\\/") + 1);
-    return name.substr(0, name.find_last_of(L'.'));
+    const std::wstring path = ProgramPathWithoutExtension();
+    return path.substr(path.find_last_of(L"\\/") + 1);
 }
 
 }  // namespace
@@ -49,6 +47,7 @@ SimOptions StartSimulation(const ToolProfile& tool)
     panel::PanelSetup setup;
     setup.defaults = options.firstDevice;
     setup.sampleImage = tool.sampleImage;
+    setup.timings = options.timings;
     if (!options.noDevice) {
         panel::DeviceChoice first = options.firstDevice;
         panel::SampleImageFn image = tool.sampleImage;
@@ -56,7 +55,7 @@ SimOptions StartSimulation(const ToolProfile& tool)
             first.eeprom = panel::EepromContents::Sample;
             image = tool.firstDeviceImage;
         }
-        setup.firstDevice = panel::AddChosenDevice(first, image, 1, problem);
+        setup.firstDevice = panel::AddChosenDevice(first, image, 1, true, problem);
     }
     panel::StartPanel(setup);
     return options;

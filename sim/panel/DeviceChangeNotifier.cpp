@@ -1,121 +1,217 @@
 #include "sim/panel/DeviceChangeNotifier.h"
 
-#include "sim/Sim.h"
 #include "sim/panel/ThreadWait.h"
 
-#include <dbt.h>
+#include <algorithm>
+#include <deque>
 
 namespace sim {
 namespace panel {
-namespace {
 
-// How long ending waits for a message being handled before giving up on it.
-const DWORD kStopTimeoutMs = 5000;
+// What both threads and the notifier share. The last of them to let go of
+// it frees it, so a thread that outlives Stop() never uses freed memory.
+struct CDeviceChangeNotifier::Shared {
+    // A function to list or withdraw once its time has come.
+    struct Step {
+        int deviceId;
+        DeviceFunction function;
+        bool arrives;
+        ULONGLONG due;  // GetTickCount64
+    };
+    // A function listed or withdrawn, to be told.
+    struct Change {
+        int deviceId;
+        DeviceFunction function;
+        bool arrived;
+    };
 
-}  // namespace
+    explicit Shared(const PlugTimings& t) : timings(t) { ::InitializeCriticalSection(&cs); }
+    ~Shared()
+    {
+        ::DeleteCriticalSection(&cs);
+        if (hTimelineWake)
+            ::CloseHandle(hTimelineWake);
+        if (hSenderWake)
+            ::CloseHandle(hSenderWake);
+    }
 
-CDeviceChangeNotifier::CDeviceChangeNotifier() { ::InitializeCriticalSection(&m_csQueue); }
+    // Waits until the first item is due (timeLeft of it is 0) and takes it,
+    // counting it in taken; false once the notifier stops.
+    template <typename Item, typename TimeLeft>
+    bool TakeNext(std::deque<Item>& items, int& taken, HANDLE hWake, TimeLeft timeLeft, Item& item)
+    {
+        for (;;) {
+            ::EnterCriticalSection(&cs);
+            if (stopping) {
+                ::LeaveCriticalSection(&cs);
+                return false;
+            }
+            const DWORD waitMs = items.empty() ? INFINITE : timeLeft(items.front());
+            if (waitMs == 0) {
+                item = items.front();
+                items.pop_front();
+                ++taken;
+                ::LeaveCriticalSection(&cs);
+                return true;
+            }
+            ::LeaveCriticalSection(&cs);
+            ::WaitForSingleObject(hWake, waitMs);
+        }
+    }
 
-CDeviceChangeNotifier::~CDeviceChangeNotifier()
+    bool IdleLocked() const { return steps.empty() && stepsTaken == 0 && changes.empty() && telling == 0; }
+    // Posted by whichever thread finishes the last piece of work.
+    void PostIdleIfDone()
+    {
+        ::EnterCriticalSection(&cs);
+        const bool idle = IdleLocked() && !stopping;
+        ::LeaveCriticalSection(&cs);
+        if (idle)
+            ::PostMessageW(hIdleWnd, idleMessage, 0, 0);
+    }
+
+    const PlugTimings timings;
+    CRITICAL_SECTION cs;           // guards everything below but the events and the window
+    std::deque<Step> steps;        // in the order of their times
+    int stepsTaken = 0;            // taken off steps and being carried out
+    std::deque<Change> changes;    // in the order they happened
+    int telling = 0;               // taken off changes and being told
+    bool stopping = false;
+    HANDLE hTimelineWake = nullptr;  // auto-reset: steps changed or the thread must end
+    HANDLE hSenderWake = nullptr;    // auto-reset: changes came or the thread must end
+    HWND hIdleWnd = nullptr;
+    UINT idleMessage = 0;
+};
+
+CDeviceChangeNotifier::CDeviceChangeNotifier(const PlugTimings& timings) : m_shared(std::make_shared<Shared>(timings))
 {
-    Stop();
-    ::DeleteCriticalSection(&m_csQueue);
 }
+
+CDeviceChangeNotifier::~CDeviceChangeNotifier() { Stop(); }
 
 bool CDeviceChangeNotifier::Start(HWND hIdleWnd, UINT idleMessage)
 {
-    m_hIdleWnd = hIdleWnd;
-    m_uIdleMessage = idleMessage;
-    m_hWake = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (!m_hWake)
+    Shared& s = *m_shared;
+    s.hIdleWnd = hIdleWnd;
+    s.idleMessage = idleMessage;
+    s.hTimelineWake = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    s.hSenderWake = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!s.hTimelineWake || !s.hSenderWake)
         return false;
-    m_hThread = ::CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
-    return m_hThread != nullptr;
+    // Each thread holds the shared part through a copy of the pointer of its own.
+    m_hTimeline = ::CreateThread(nullptr, 0, TimelineProc, new std::shared_ptr<Shared>(m_shared), 0, nullptr);
+    m_hSender = ::CreateThread(nullptr, 0, SenderProc, new std::shared_ptr<Shared>(m_shared), 0, nullptr);
+    return m_hTimeline && m_hSender;
 }
 
-void CDeviceChangeNotifier::Stop()
+bool CDeviceChangeNotifier::Stop(DWORD timeoutMs)
 {
-    if (m_hThread) {
-        ::EnterCriticalSection(&m_csQueue);
-        m_bStopping = true;
-        m_queue.clear();
-        ::LeaveCriticalSection(&m_csQueue);
-        ::SetEvent(m_hWake);
-        WaitHandlingSentMessages(m_hThread, kStopTimeoutMs);
-        ::CloseHandle(m_hThread);
-        m_hThread = nullptr;
+    Shared& s = *m_shared;
+    ::EnterCriticalSection(&s.cs);
+    s.stopping = true;
+    s.steps.clear();
+    s.changes.clear();
+    ::LeaveCriticalSection(&s.cs);
+    if (s.hTimelineWake)
+        ::SetEvent(s.hTimelineWake);
+    if (s.hSenderWake)
+        ::SetEvent(s.hSenderWake);
+
+    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+    bool ended = true;
+    for (HANDLE* hThread : {&m_hTimeline, &m_hSender}) {
+        if (!*hThread)
+            continue;
+        const ULONGLONG now = ::GetTickCount64();
+        ended = WaitHandlingSentMessages(*hThread, now < deadline ? static_cast<DWORD>(deadline - now) : 0) && ended;
+        ::CloseHandle(*hThread);
+        *hThread = nullptr;
     }
-    if (m_hWake) {
-        ::CloseHandle(m_hWake);
-        m_hWake = nullptr;
-    }
+    return ended;
 }
 
-void CDeviceChangeNotifier::Tell(int deviceId, bool arrived)
+void CDeviceChangeNotifier::Tell(int deviceId, bool pluggedIn)
 {
-    ::EnterCriticalSection(&m_csQueue);
-    if (!m_bStopping)
-        m_queue.push_back(Change{deviceId, arrived});
-    ::LeaveCriticalSection(&m_csQueue);
-    ::SetEvent(m_hWake);
+    Shared& s = *m_shared;
+    ::EnterCriticalSection(&s.cs);
+    if (s.stopping) {
+        ::LeaveCriticalSection(&s.cs);
+        return;
+    }
+    ULONGLONG due = ::GetTickCount64();
+    // What is left of this device's last plug or unplug: functions still to
+    // go leave at once, before the new plug; functions still to come never do.
+    std::deque<Shared::Step> kept;
+    for (Shared::Step& step : s.steps) {
+        if (step.deviceId != deviceId) {
+            kept.push_back(step);
+        } else if (!step.arrives) {
+            step.due = due;
+            kept.push_back(step);
+        }
+    }
+    for (const PlugStep& step : PlugSequence(pluggedIn, s.timings)) {
+        due += step.delayMs;
+        kept.push_back(Shared::Step{deviceId, step.function, step.arrives, due});
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const Shared::Step& a, const Shared::Step& b) { return a.due < b.due; });
+    s.steps.swap(kept);
+    ::LeaveCriticalSection(&s.cs);
+    ::SetEvent(s.hTimelineWake);
 }
 
 bool CDeviceChangeNotifier::Busy()
 {
-    ::EnterCriticalSection(&m_csQueue);
-    const bool busy = !m_queue.empty() || m_nTelling > 0;
-    ::LeaveCriticalSection(&m_csQueue);
+    Shared& s = *m_shared;
+    ::EnterCriticalSection(&s.cs);
+    const bool busy = !s.IdleLocked();
+    ::LeaveCriticalSection(&s.cs);
     return busy;
 }
 
-DWORD WINAPI CDeviceChangeNotifier::ThreadProc(LPVOID param)
+// Lists or withdraws each function when its time comes, whatever the sender
+// is doing, as a device's drivers start without waiting for any program.
+DWORD WINAPI CDeviceChangeNotifier::TimelineProc(LPVOID param)
 {
-    static_cast<CDeviceChangeNotifier*>(param)->Run();
+    const std::unique_ptr<std::shared_ptr<Shared>> owner(static_cast<std::shared_ptr<Shared>*>(param));
+    Shared& s = **owner;
+    Shared::Step step = {};
+    const auto timeLeft = [](const Shared::Step& next) {
+        const ULONGLONG now = ::GetTickCount64();
+        return next.due > now ? static_cast<DWORD>(next.due - now) : 0;
+    };
+    while (s.TakeNext(s.steps, s.stepsTaken, s.hTimelineWake, timeLeft, step)) {
+        // A function changes nothing when its device went meanwhile or it is already as asked.
+        const bool changed = SetFunctionPresent(step.deviceId, step.function, step.arrives);
+
+        ::EnterCriticalSection(&s.cs);
+        --s.stepsTaken;
+        if (changed && !s.stopping)
+            s.changes.push_back({step.deviceId, step.function, step.arrives});
+        ::LeaveCriticalSection(&s.cs);
+        if (changed)
+            ::SetEvent(s.hSenderWake);
+        else
+            s.PostIdleIfDone();
+    }
     return 0;
 }
 
-void CDeviceChangeNotifier::Run()
+DWORD WINAPI CDeviceChangeNotifier::SenderProc(LPVOID param)
 {
-    for (;;) {
-        ::WaitForSingleObject(m_hWake, INFINITE);
-        for (;;) {
-            ::EnterCriticalSection(&m_csQueue);
-            if (m_bStopping) {
-                ::LeaveCriticalSection(&m_csQueue);
-                return;
-            }
-            if (m_queue.empty()) {
-                ::LeaveCriticalSection(&m_csQueue);
-                break;
-            }
-            const Change change = m_queue.front();
-            m_queue.pop_front();
-            ++m_nTelling;
-            ::LeaveCriticalSection(&m_csQueue);
+    const std::unique_ptr<std::shared_ptr<Shared>> owner(static_cast<std::shared_ptr<Shared>*>(param));
+    Shared& s = **owner;
+    Shared::Change change = {};
+    while (s.TakeNext(s.changes, s.telling, s.hSenderWake, [](const Shared::Change&) { return DWORD(0); }, change)) {
+        TellFunctionChange(change.deviceId, change.function, change.arrived);
 
-            TellWindows(change);
-
-            ::EnterCriticalSection(&m_csQueue);
-            --m_nTelling;
-            const bool idle = m_queue.empty();
-            ::LeaveCriticalSection(&m_csQueue);
-            if (idle)
-                ::PostMessageW(m_hIdleWnd, m_uIdleMessage, 0, 0);
-        }
+        ::EnterCriticalSection(&s.cs);
+        --s.telling;
+        ::LeaveCriticalSection(&s.cs);
+        s.PostIdleIfDone();
     }
-}
-
-// A device that comes first shows as a new device node and then offers its
-// interfaces; one that goes withdraws its interfaces first.
-void CDeviceChangeNotifier::TellWindows(const Change& change)
-{
-    if (change.arrived) {
-        SendDevNodesChanged();
-        SendInterfaceChange(change.deviceId, DBT_DEVICEARRIVAL);
-    } else {
-        SendInterfaceChange(change.deviceId, DBT_DEVICEREMOVECOMPLETE);
-        SendDevNodesChanged();
-    }
+    return 0;
 }
 
 }  // namespace panel

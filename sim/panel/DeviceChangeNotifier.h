@@ -1,59 +1,68 @@
-// Tells the tool's windows of devices that came or went, from a thread of its
-// own, the way Windows does from outside the program: the window that plugs
-// and unplugs stays responsive while a tool handles a message at length, for
-// instance with a message box open inside its handler.
+// Brings plugged-in and unplugged devices to the tool the way Windows does
+// from outside the program: a device's functions come (USB device, audio,
+// HID) or go (the other way round) one after another, some time apart, on a
+// clock of their own, and each is told to the tool's windows on its own. The
+// window that plugs and unplugs stays responsive while a tool handles a
+// message at length, for instance with a message box open inside its
+// handler, and a tool that is busy does not hold the functions up: it is
+// told of them later, as on Windows.
 //
-// The changes are told one at a time, in the order they were made. For each
-// the messages are sent synchronously (the tool may show a message box while
-// handling one; the next waits until it returns), and none of them is sent
-// while the world's lock is held, so the tool's handlers may use the
-// simulated driver freely.
+// Two threads do this: one lists and withdraws the functions when their time
+// has come, the other tells of each change, one at a time, in the order the
+// changes were made. The messages are sent synchronously (the tool may show
+// a message box while handling one; the next waits until it returns), and
+// none of them is sent while the world's lock is held, so the tool's
+// handlers may use the simulated driver freely.
 #pragma once
 
 #include <windows.h>
 
-#include <deque>
+#include <memory>
+
+#include "sim/Sim.h"
 
 namespace sim {
 namespace panel {
 
+// How long ending waits for a message being handled before giving up on it.
+// Whoever waits for the notifier's own owner to end must wait longer.
+constexpr DWORD kNotifierStopTimeoutMs = 5000;
+
 class CDeviceChangeNotifier {
 public:
-    CDeviceChangeNotifier();
+    explicit CDeviceChangeNotifier(const PlugTimings& timings = PlugTimings());
     ~CDeviceChangeNotifier();
     CDeviceChangeNotifier(const CDeviceChangeNotifier&) = delete;
     CDeviceChangeNotifier& operator=(const CDeviceChangeNotifier&) = delete;
 
-    // Starts the thread. Whenever it has told every change asked for, it
-    // posts idleMessage to hIdleWnd.
+    // Starts the threads. Whenever everything asked for has happened and
+    // been told, it posts idleMessage to hIdleWnd.
     bool Start(HWND hIdleWnd, UINT idleMessage);
-    // Drops what is not told yet and ends the thread once the message it may
-    // be sending has returned; handles messages sent to this thread meanwhile.
-    void Stop();
+    // Drops what has not happened or been told yet and ends the threads once
+    // the message that may be being sent has returned, waiting at most
+    // timeoutMs for it; handles messages sent to this thread meanwhile. True
+    // when both threads ended. A thread still sending after that keeps what
+    // it uses and ends on its own once its message returns, telling nothing
+    // more.
+    bool Stop(DWORD timeoutMs = kNotifierStopTimeoutMs);
 
-    // The device's presence has already changed; tell the windows.
-    void Tell(int deviceId, bool arrived);
-    // Changes asked for and not yet told completely.
+    // The device has just been plugged in or unplugged (SetPlugged): its
+    // functions follow, each told. A plug cuts short what is left of an
+    // unplug of the same device (its functions go at once), and an unplug
+    // what is left of a plug (the functions not yet there never come).
+    void Tell(int deviceId, bool pluggedIn);
+    // Something asked for has not yet happened or been told completely.
     bool Busy();
 
 private:
-    struct Change {
-        int deviceId;
-        bool arrived;
-    };
+    struct Shared;
 
-    static DWORD WINAPI ThreadProc(LPVOID param);
-    void Run();
-    void TellWindows(const Change& change);
+    static DWORD WINAPI TimelineProc(LPVOID param);
+    static DWORD WINAPI SenderProc(LPVOID param);
 
-    CRITICAL_SECTION m_csQueue;  // guards the queue, m_nTelling and m_bStopping
-    std::deque<Change> m_queue;
-    int m_nTelling = 0;          // changes taken off the queue and being told
-    bool m_bStopping = false;
-    HANDLE m_hWake = nullptr;    // auto-reset: the queue changed or the thread must end
-    HANDLE m_hThread = nullptr;
-    HWND m_hIdleWnd = nullptr;
-    UINT m_uIdleMessage = 0;
+    std::shared_ptr<Shared> m_shared;  // each thread holds it too, until it ends
+    HANDLE m_hTimeline = nullptr;
+    HANDLE m_hSender = nullptr;
 };
 
 }  // namespace panel

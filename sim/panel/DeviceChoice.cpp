@@ -1,10 +1,10 @@
 #include "sim/panel/DeviceChoice.h"
 
+#include "device/ChipModels.h"
 #include "device/EepromFormat.h"
 
 #include <cstring>
 #include <cwchar>
-#include <cwctype>
 
 namespace sim {
 namespace panel {
@@ -28,19 +28,37 @@ constexpr TopologyRegisters kTopologies[kTopologyCount] = {
 
 }  // namespace
 
+// Only the ASCII digits and letters: the wide-character classes also take
+// other scripts' digits (full-width ones among them), which are no hex digits
+// of a VID or PID.
 bool ParseHexWord(const std::wstring& text, WORD& value)
 {
     if (text.empty() || text.size() > 4)
         return false;
     WORD result = 0;
     for (wchar_t c : text) {
-        if (!iswxdigit(c))
+        int digit;
+        if (c >= L'0' && c <= L'9')
+            digit = c - L'0';
+        else if (c >= L'A' && c <= L'F')
+            digit = c - L'A' + 10;
+        else if (c >= L'a' && c <= L'f')
+            digit = c - L'a' + 10;
+        else
             return false;
-        const int digit = iswdigit(c) ? c - L'0' : towupper(c) - L'A' + 10;
         result = static_cast<WORD>(result * 16 + digit);
     }
     value = result;
     return true;
+}
+
+std::vector<std::wstring> ModelNames()
+{
+    std::vector<std::wstring> names;
+    for (const ChipModelName& model : g_ChipModelNames)
+        names.push_back(model.prefix);
+    names.push_back(L"QXA999");
+    return names;
 }
 
 std::wstring TopologyName(int topology)
@@ -95,7 +113,8 @@ bool ReadImageFile(const std::wstring& path, std::vector<BYTE>& image, std::wstr
     return true;
 }
 
-int AddChosenDevice(const DeviceChoice& choice, SampleImageFn sampleImage, int port, std::wstring& problem)
+int AddChosenDevice(const DeviceChoice& choice, SampleImageFn sampleImage, int port, bool present,
+                    std::wstring& problem)
 {
     std::vector<BYTE> image;
     switch (choice.eeprom) {
@@ -114,6 +133,8 @@ int AddChosenDevice(const DeviceChoice& choice, SampleImageFn sampleImage, int p
     // The device is complete before any other thread can see it.
     WorldLock lock;
     const int id = AddDevice(device);
+    if (!present)
+        SetPresent(id, false);
     if (!image.empty())
         SetEepromImage(id, image);
     return id;

@@ -14,12 +14,9 @@
 namespace sim {
 namespace panel {
 
-// Every model name the tools' chip identification knows, then one it does
-// not know at all. Only the first two are accepted by the tools.
-constexpr const wchar_t* kModelNames[] = {
-    L"QXA510", L"RW400B", L"QXA512", L"QXA542", L"8826", L"QXA545", L"QXA550", L"QXA555", L"QXA561", L"QXA999",
-};
-constexpr int kModelCount = sizeof(kModelNames) / sizeof(kModelNames[0]);
+// Every model name the tools' chip identification knows, in its order, then
+// one it does not know at all. Only the first two are accepted by the tools.
+std::vector<std::wstring> ModelNames();
 
 enum class EepromContents { Sample, Empty, File };
 
@@ -55,9 +52,11 @@ void SetTopology(ChipModel& chip, int topology);
 bool ReadImageFile(const std::wstring& path, std::vector<BYTE>& image, std::wstring& problem);
 
 // Adds the device the choice describes on the given USB port (see
-// sim::AcceptedDevice), present at once; no window is told. Its id, or -1
-// with the reason in problem when its EEPROM file cannot be used.
-int AddChosenDevice(const DeviceChoice& choice, SampleImageFn sampleImage, int port, std::wstring& problem);
+// sim::AcceptedDevice), present at once with all its functions, or else
+// unplugged, ready to be plugged in; no window is told. Its id, or -1 with
+// the reason in problem when its EEPROM file cannot be used.
+int AddChosenDevice(const DeviceChoice& choice, SampleImageFn sampleImage, int port, bool present,
+                    std::wstring& problem);
 
 }  // namespace panel
 }  // namespace sim

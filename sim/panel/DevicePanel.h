@@ -9,6 +9,9 @@
 // device-change messages, which a thread of their own sends (see
 // CDeviceChangeNotifier). It opens only once the tool's own main window is
 // up and closes when that window goes.
+//
+// Implemented in PanelThread.cpp (the thread); the window itself is
+// CPanelWindow (PanelWindow.h).
 #pragma once
 
 #include "sim/panel/DeviceChoice.h"
@@ -20,6 +23,7 @@ struct PanelSetup {
     DeviceChoice defaults;          // what "Plug in new device" offers first
     SampleImageFn sampleImage = nullptr;
     int firstDevice = -1;           // selected at start; -1: none
+    PlugTimings timings;            // how a device's functions follow each other
 };
 
 // Starts the window's thread, which waits for the tool's main window.

@@ -22,7 +22,7 @@ std::wstring WindowText(HWND hWnd)
 void CPanelWindow::SetSelectedPresent(bool present)
 {
     const int deviceId = SelectedDevice();
-    if (deviceId >= 0 && SetPresent(deviceId, present))
+    if (deviceId >= 0 && SetPlugged(deviceId, present))
         m_notifier.Tell(deviceId, present);
     ShowStatus();
     RefreshRows();
@@ -78,11 +78,12 @@ void CPanelWindow::OnPlugNew()
     }
     // Each new device sits on a port of its own.
     const int port = static_cast<int>(DeviceIds().size()) + 1;
-    const int deviceId = AddChosenDevice(choice, m_setup.sampleImage, port, problem);
+    const int deviceId = AddChosenDevice(choice, m_setup.sampleImage, port, false, problem);
     if (deviceId < 0) {
         Complain(problem);
         return;
     }
+    SetPlugged(deviceId, true);
     m_notifier.Tell(deviceId, true);
     ShowStatus();
     RefreshRows();

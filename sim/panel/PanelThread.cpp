@@ -3,6 +3,7 @@
 // tool's window goes or the program ends.
 #include "sim/panel/DevicePanel.h"
 
+#include "sim/panel/DeviceChangeNotifier.h"
 #include "sim/panel/PanelWindow.h"
 #include "sim/panel/ThreadWait.h"
 
@@ -12,8 +13,10 @@ namespace {
 
 // How often the thread looks for the tool's main window before it opens.
 const DWORD kLookMs = 50;
-// How long the program's end waits for the thread.
-const DWORD kStopTimeoutMs = 5000;
+// How long the program's end waits for the thread: longer than the thread's
+// own end waits for the thread that tells the tool of device changes, so the
+// program never goes on to free what that one still uses.
+const DWORD kStopTimeoutMs = kNotifierStopTimeoutMs + 5000;
 
 struct PanelThread {
     PanelSetup setup;

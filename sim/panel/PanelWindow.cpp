@@ -35,7 +35,7 @@ bool IsPushButton(HWND hWnd)
 
 }  // namespace
 
-CPanelWindow::CPanelWindow(const PanelSetup& setup) : m_setup(setup) {}
+CPanelWindow::CPanelWindow(const PanelSetup& setup) : m_setup(setup), m_notifier(setup.timings) {}
 
 CPanelWindow::~CPanelWindow()
 {
@@ -164,8 +164,8 @@ void CPanelWindow::CreateControls()
     // The choices of the first device are what a new device starts from.
     const DeviceChoice& defaults = m_setup.defaults;
     bool modelListed = false;
-    for (const wchar_t* model : kModelNames) {
-        ::SendMessageW(hModel, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(model));
+    for (const std::wstring& model : ModelNames()) {
+        ::SendMessageW(hModel, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(model.c_str()));
         modelListed = modelListed || defaults.model == model;
     }
     if (!modelListed)
@@ -364,8 +364,9 @@ void CPanelWindow::UpdateSelectionControls()
     ::SendMessageW(Item(IDC_SIM_FAIL_READS), BM_SETCHECK, failReads ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-// Says so while the tool has not yet taken in every change, for instance
-// because it shows a message box while handling one. Set before the list
+// Says so while a device's functions are still coming or going, or the tool
+// has not yet taken in every change, for instance because it shows a
+// message box while handling one. Set before the list
 // shows a change, so whoever sees the change there also sees this.
 void CPanelWindow::ShowStatus()
 {

@@ -44,6 +44,22 @@ std::string CDevicesWindow::SelectedRow() const
     return row >= 0 && row < static_cast<LRESULT>(rows.size()) ? rows[row] : std::string();
 }
 
+bool CDevicesWindow::SelectRow(int row) const
+{
+    HWND hList = Item(IDC_SIM_DEVICES);
+    DWORD_PTR result = 0;
+    if (!::SendMessageTimeoutA(hList, LB_SETCURSEL, row, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &result) ||
+        static_cast<LRESULT>(result) == LB_ERR)
+        return false;
+    // A click tells the window of the new selection; setting it alone does not.
+    ::PostMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_SIM_DEVICES, LBN_SELCHANGE), reinterpret_cast<LPARAM>(hList));
+    const bool plugged = RowField(Rows()[row], 3).compare(0, 10, "plugged in") == 0;
+    return WaitUntil([&] {
+        return ::IsWindowEnabled(Item(IDC_SIM_UNPLUG)) == (plugged ? TRUE : FALSE) &&
+               ::IsWindowEnabled(Item(IDC_SIM_PLUG_AGAIN)) == (plugged ? FALSE : TRUE);
+    });
+}
+
 bool CDevicesWindow::Click(int id) const
 {
     const std::vector<std::string> before = Rows();
@@ -58,16 +74,18 @@ bool CDevicesWindow::WaitSettled() const
     return WaitUntil([&] { return WindowText(Item(IDC_SIM_STATUS)).empty(); });
 }
 
-bool CDevicesWindow::Select(int row) const
+std::vector<std::string> CDevicesWindow::AnswerMessagesUntilSettled(const char* boxCaption) const
 {
-    HWND hList = Item(IDC_SIM_DEVICES);
-    DWORD_PTR result = 0;
-    ::SendMessageTimeoutA(hList, LB_SETCURSEL, row, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &result);
-    // The list tells its window of a click's new selection; the window then
-    // sets its buttons and switches for that device.
-    ::PostMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_SIM_DEVICES, LBN_SELCHANGE), reinterpret_cast<LPARAM>(hList));
-    const std::vector<std::string> rows = Rows();
-    return row < static_cast<int>(rows.size()) && WaitUntil([&] { return SelectedRow() == rows[row]; });
+    std::vector<std::string> texts;
+    const bool settled = WaitUntil([&] {
+        if (FindMessageBox(m_processId, boxCaption)) {
+            texts.push_back(AnswerMessageBox(m_processId, boxCaption, IDOK));
+            return false;
+        }
+        return WindowText(Item(IDC_SIM_STATUS)).empty();
+    });
+    if (!settled) texts.push_back("<not settled>");
+    return texts;
 }
 
 bool CDevicesWindow::Choose(int comboId, const std::string& text) const

@@ -24,6 +24,9 @@ public:
     std::vector<std::string> Rows() const;
     // The selected line; empty for none.
     std::string SelectedRow() const;
+    // Selects a line as a click on it does, so the buttons act on its device;
+    // false when there is no such line or the window did not take it in time.
+    bool SelectRow(int row) const;
 
     // Clicks a button or toggles a check box and waits until the list shows
     // what the click changed. False when it did not change in time.
@@ -32,12 +35,11 @@ public:
     // status line is empty); it may be held up by a message box the tool
     // shows while handling one.
     bool WaitSettled() const;
+    // Answers (OK) every message box with that caption the program shows
+    // until it has been told every device change; returns their texts.
+    std::vector<std::string> AnswerMessagesUntilSettled(const char* boxCaption) const;
     // Both: the click's change is done and told.
     bool ClickAndSettle(int id) const { return Click(id) && WaitSettled(); }
-
-    // Selects the list's line as a click on it does, so Unplug, Plug in again
-    // and the fault switches act on that device. False when it did not take.
-    bool Select(int row) const;
 
     // Picks an entry of a drop-down list by its text for the next new device.
     bool Choose(int comboId, const std::string& text) const;

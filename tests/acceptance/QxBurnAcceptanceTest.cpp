@@ -61,6 +61,14 @@ std::string IniValue(const CSimProgram& program, const char* key)
     return value;
 }
 
+// The same line with AutoBurn on: a device found ready is burned 500 ms later without a click.
+std::string AutoBurnIni()
+{
+    std::string ini = kLineIni;
+    ini.replace(ini.find("AutoBurn=0"), 10, "AutoBurn=1");
+    return ini;
+}
+
 int ProgressPosition(HWND hProgress)
 {
     DWORD_PTR position = 0;
@@ -123,9 +131,10 @@ class QxBurnLine : public ::testing::Test {
 protected:
     // Starts the program; a message box it shows before its dialog (no
     // device found) is answered and its text kept in m_startMessage.
-    void Start(const std::string& arguments = std::string(), bool expectStartMessage = false)
+    void Start(const std::string& arguments = std::string(), bool expectStartMessage = false,
+               const std::string& ini = kLineIni)
     {
-        ASSERT_TRUE(m_program.StartCopy(QXBURN_SIM_EXE, {{"QxBurn-sim.ini", Bytes(kLineIni)}, {"line.bin", LineImage()}},
+        ASSERT_TRUE(m_program.StartCopy(QXBURN_SIM_EXE, {{"QxBurn-sim.ini", Bytes(ini)}, {"line.bin", LineImage()}},
                                         arguments));
         if (expectStartMessage) m_startMessage = AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK);
         m_hMain = m_program.WaitForWindow(kMainCaption, kStartTimeoutMs);
@@ -135,6 +144,8 @@ protected:
     }
 
     std::string Shown(int id) const { return WindowText(Control(m_hMain, id)); }
+
+    void PlugInAndAutoBurn(const std::string& arguments, const std::vector<std::string>& expectedMessages);
 
     std::string IniValue(const char* key) const { return ::IniValue(m_program, key); }
 
@@ -196,6 +207,13 @@ TEST_F(QxBurnLine, EachUnplugAfterAVerifiedBurnAdvancesTheSerialNumberForTheNext
     EXPECT_EQ("0052", IniValue("SN_StartNum"));
     EXPECT_EQ("9", IniValue("UpdateCount"));
     EXPECT_SHOWS("9", Control(m_hMain, IDC_UPDATE_COUNT));
+
+    // The first device, chosen in the list and plugged in again, shows what it was burned with.
+    ASSERT_TRUE(m_pDevices->SelectRow(0));
+    ASSERT_TRUE(m_pDevices->ClickAndSettle(IDC_SIM_PLUG_AGAIN));
+    EXPECT_SHOWS("Device connected", Control(m_hMain, IDC_STATUS));
+    EXPECT_SHOWS("LINE0042", Control(m_hMain, IDC_DEVICE_SERIAL));
+    EXPECT_EQ("LINE0052", Shown(IDC_NEW_SERIAL));
 }
 
 TEST_F(QxBurnLine, AFailedBurnAdvancesNothingWhenTheDeviceGoes)
@@ -256,21 +274,85 @@ TEST_F(QxBurnLine, UnpluggingDuringABurnLeavesTheToolWorking)
     EXPECT_TRUE(number == "0042" || (number == "0047" && outcome == "verified")) << number << " after " << outcome;
 }
 
-TEST_F(QxBurnLine, ADeviceOfAModelNotAcceptedIsRefusedAndNotBurned)
+// The device comes as Windows brings a composite device: its USB device, its
+// audio function and its HID function one after another, each told with
+// DBT_DEVNODES_CHANGED and its interface arrival. The tool checks again on
+// every device change that reaches it while the refused device is plugged
+// in: the audio function's DBT_DEVNODES_CHANGED and the HID function's. The
+// audio interface's own arrival, told in between, no longer reaches it: the
+// failed check detached, and with that ended the tool's registration for
+// audio interfaces. So the operator is told twice.
+TEST_F(QxBurnLine, ADeviceOfAModelNotAcceptedIsRefusedOnEveryChangeOfItsArrivalAndNotBurned)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(Unplug());
 
     ASSERT_TRUE(m_pDevices->Choose(IDC_SIM_MODEL, "QXA561"));
     ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_NEW));
-    EXPECT_EQ("[Error String50] : *QXA561* should be *QXA510*.\r\n\r\nCannot find the device !!!",
-              AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
-    ASSERT_TRUE(m_pDevices->WaitSettled());
+    const std::string refused = "[Error String50] : *QXA561* should be *QXA510*.\r\n\r\nCannot find the device !!!";
+    EXPECT_EQ(std::vector<std::string>(2, refused), m_pDevices->AnswerMessagesUntilSettled(kBoxCaption));
     EXPECT_SHOWS("Device not found", Control(m_hMain, IDC_STATUS));
     EXPECT_FALSE(::IsWindowEnabled(Control(m_hMain, IDC_BURN)));
     EXPECT_EQ("QXA561", RowField(m_pDevices->SelectedRow(), 1));
     EXPECT_EQ("no serial number", RowField(m_pDevices->SelectedRow(), 2));
     EXPECT_EQ("7", IniValue("UpdateCount"));
+
+    // Going, it is told nothing more.
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_UNPLUG));
+    EXPECT_TRUE(m_pDevices->AnswerMessagesUntilSettled(kBoxCaption).empty());
+}
+
+// With AutoBurn on, plugs in a device fresh from the factory and counts the
+// burns (each moves the progress bar to 1 first) until a while after the tip
+// of a verified one showed, answering the messages shown meanwhile; then
+// unplugs it. The serial number must advance once.
+void QxBurnLine::PlugInAndAutoBurn(const std::string& arguments, const std::vector<std::string>& expectedMessages)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("--no-device " + arguments, true, AutoBurnIni()));
+    EXPECT_EQ("Cannot find the device !!!", m_startMessage);
+
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_NEW));
+    HWND hProgress = Control(m_hMain, IDC_PROGRESS);
+    int burns = 0, last = ProgressPosition(hProgress);
+    ULONGLONG tipSeen = 0;
+    std::vector<std::string> told;
+    WaitUntil([&] {
+        for (int i = 0; i < 50; ++i) {
+            const int position = ProgressPosition(hProgress);
+            if (position == 1 && last != 1) ++burns;
+            last = position;
+        }
+        if (FindMessageBox(m_program.ProcessId(), kBoxCaption))
+            told.push_back(AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
+        if (!tipSeen && FindVisibleWindow(m_program.ProcessId(), kTipCaption)) tipSeen = ::GetTickCount64();
+        return tipSeen && ::GetTickCount64() - tipSeen > 3000;
+    });
+    EXPECT_EQ(expectedMessages, told);
+    ASSERT_NE(0u, tipSeen) << "no verified burn";
+    EXPECT_EQ(1, burns);
+    EXPECT_TRUE(m_pDevices->AnswerMessagesUntilSettled(kBoxCaption).empty());
+    EXPECT_SHOWS("LINE0042", Control(m_hMain, IDC_DEVICE_SERIAL));
+    EXPECT_EQ("0042", IniValue("SN_StartNum"));
+
+    // Its functions go one by one; the number advances once.
+    ASSERT_NO_FATAL_FAILURE(Unplug());
+    EXPECT_EQ("0047", IniValue("SN_StartNum"));
+    EXPECT_EQ("8", IniValue("UpdateCount"));
+    EXPECT_TRUE(m_pDevices->AnswerMessagesUntilSettled(kBoxCaption).empty());
+    EXPECT_EQ("0047", IniValue("SN_StartNum"));
+}
+
+TEST_F(QxBurnLine, WithAutoBurnAPluggedInDeviceIsBurnedOnceAndItsUnplugAdvancesOnce)
+{
+    PlugInAndAutoBurn("", {});
+}
+
+// The model check's three tries, 200 ms apart, end before a HID function a
+// second behind the audio one comes: the operator is told once that the
+// device cannot be found, and the HID function's arrival checks again.
+TEST_F(QxBurnLine, WithAutoBurnADeviceWhoseHidFunctionComesLateIsToldNotFoundOnceThenBurnedOnce)
+{
+    PlugInAndAutoBurn("--arrival-gap=1000", {"Cannot find the device !!!"});
 }
 
 TEST_F(QxBurnLine, WithoutADriverNoDeviceIsFound)

@@ -74,10 +74,27 @@ protected:
         return AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK);
     }
 
+    void SaveWhileUnpluggedAndPluggedInAgain(const std::string& arguments);
+
+    // Connected and working: a Save reaches the device.
+    void ExpectSaveWorks()
+    {
+        Click(Control(m_hMain, IDC_SAVE_EEPROM));
+        EXPECT_EQ(kSaved, AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
+        EXPECT_TRUE(IsConnected());
+    }
+
     CSimProgram m_program;
     HWND m_hMain = nullptr;
     std::unique_ptr<CDevicesWindow> m_pDevices;
 };
+
+std::string Joined(const std::vector<std::string>& texts)
+{
+    std::string all;
+    for (const std::string& text : texts) all += "\"" + text + "\" ";
+    return all;
+}
 
 } // namespace
 
@@ -213,7 +230,7 @@ TEST_F(QxConfigProgram, ConnectedDeviceLeavingDisconnectsThoughAnotherOfTheSameI
     EXPECT_EQ("1E5A/0A10", RowField(m_pDevices->SelectedRow(), 0));
     EXPECT_TRUE(IsConnected());
 
-    ASSERT_TRUE(m_pDevices->Select(0));
+    ASSERT_TRUE(m_pDevices->SelectRow(0));
     ASSERT_TRUE(m_pDevices->ClickAndSettle(IDC_SIM_UNPLUG));
     EXPECT_EQ("unplugged", RowField(m_pDevices->Rows()[0], 3));
     EXPECT_TRUE(WaitUntil([&] { return IsDisconnected(); })) << "still connected";
@@ -249,6 +266,65 @@ TEST_F(QxConfigProgram, DeviceLeavingInsideEepromEmptyLeavesTheNextDeviceUnwritt
     EXPECT_EQ("Cannot find the device !!!", AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
     EXPECT_TRUE(WaitUntil([&] { return IsDisconnected(); })) << "still connected";
     EXPECT_EQ(newDevice, m_pDevices->SelectedRow());
+}
+
+// The device's functions come a second apart, so Connect lands while only
+// its USB device is there and its HID function, which tells the model, is not.
+TEST_F(QxConfigProgram, ConnectDuringTheArrivalEitherConnectsOrCannotFindTheDevice)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("--no-device --arrival-gap=1000"));
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_NEW));
+    TypeInto(Control(m_hMain, IDC_EDIT_VID), "1E5A");
+    TypeInto(Control(m_hMain, IDC_EDIT_PID), "0A10");
+    Click(Control(m_hMain, IDC_CONNECT));
+    ASSERT_TRUE(WaitUntil([&] { return IsConnected() || FindMessageBox(m_program.ProcessId(), kBoxCaption); }));
+    const std::vector<std::string> told = m_pDevices->AnswerMessagesUntilSettled(kBoxCaption);
+    if (told.empty()) {
+        ASSERT_NO_FATAL_FAILURE(ExpectSaveWorks());
+        return;
+    }
+    EXPECT_EQ(std::vector<std::string>{"Cannot find the device !!!"}, told);
+    EXPECT_TRUE(IsDisconnected());
+    // The device complete, Connect finds it.
+    ASSERT_NO_FATAL_FAILURE(Connect("1E5A", "0A10"));
+    ASSERT_NO_FATAL_FAILURE(ExpectSaveWorks());
+}
+
+// On Windows a handle to a device that was unplugged never works again, even
+// once the device is back: unplugged and plugged in again while QxConfig
+// writes the EEPROM, it must end attached afresh or disconnected. With its
+// functions a second apart, the device is back only in part (no HID function
+// yet to tell its model) when QxConfig hears its old plug went.
+void QxConfigProgram::SaveWhileUnpluggedAndPluggedInAgain(const std::string& arguments)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(arguments));
+    ASSERT_NO_FATAL_FAILURE(Connect("1E5A", "0A10"));
+    Click(Control(m_hMain, IDC_SAVE_EEPROM));
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_UNPLUG));
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_AGAIN));
+    const bool busyMeanwhile = FindMessageBox(m_program.ProcessId(), kBoxCaption) == nullptr;
+    const std::vector<std::string> told = m_pDevices->AnswerMessagesUntilSettled(kBoxCaption);
+    SCOPED_TRACE("told " + Joined(told) + (busyMeanwhile ? "" : "(the save had ended before the device came back)"));
+    ASSERT_EQ(1u, told.size());
+    EXPECT_TRUE(told[0] == kSaved || told[0] == "Fail to write EEPROM") << told[0];
+
+    if (IsConnected()) {
+        ASSERT_NO_FATAL_FAILURE(ExpectSaveWorks());
+    } else {
+        EXPECT_TRUE(IsDisconnected());
+        ASSERT_NO_FATAL_FAILURE(Connect("1E5A", "0A10"));
+        ASSERT_NO_FATAL_FAILURE(ExpectSaveWorks());
+    }
+}
+
+TEST_F(QxConfigProgram, UnpluggedAndPluggedInAgainDuringASaveItEndsConnectedAfreshOrDisconnected)
+{
+    SaveWhileUnpluggedAndPluggedInAgain("");
+}
+
+TEST_F(QxConfigProgram, UnpluggedAndPluggedInAgainDuringASaveWithSlowFunctionsItEndsConnectedAfreshOrDisconnected)
+{
+    SaveWhileUnpluggedAndPluggedInAgain("--arrival-gap=1000");
 }
 
 TEST(QxConfigOptions, AnUnknownOptionIsRefusedWithTheListOfOptions)

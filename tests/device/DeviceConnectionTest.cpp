@@ -448,6 +448,32 @@ TEST_F(ConnectionTest, RegisteredOwnerFollowsRemovalAndReturn)
     EXPECT_FALSE(sim::AttachedPath().empty());
 }
 
+// Unplugged and plugged in again while the owner was busy: when the old
+// plug's removal is handled, only the new plug's USB device is there, not yet
+// its HID function that tells the model. The device access attaches to it
+// unidentified, so it no longer answers as the device the owner connected to;
+// the owner is told that device went.
+TEST_F(ConnectionTest, DeviceBackOnlyInPartWhenTheChangeIsHandledIsToldAsGone)
+{
+    const int id = sim::AddDevice(sim::AcceptedDevice(kVid, kPid));
+    ASSERT_EQ(CONNECT_OK, Connect());
+    m_owner.Posted();
+
+    sim::SetPresent(id, false);
+    sim::SetPlugged(id, true);
+    sim::SetFunctionPresent(id, sim::DeviceFunction::Usb, true);
+    sim::SendInterfaceChange(id, DBT_DEVICEREMOVECOMPLETE, sim::DeviceFunction::Usb);
+    EXPECT_EQ(kRemoval, m_owner.Posted());
+    EXPECT_EQ(CHIP_NONE, g_nChipType);
+
+    // The device complete, a connect finds it whole; a device that answers as before is not told of.
+    sim::SetPresent(id, true);
+    EXPECT_EQ(CONNECT_OK, Connect());
+    m_owner.Posted();
+    sim::SendInterfaceChange(id, DBT_DEVICEARRIVAL, sim::DeviceFunction::Usb);
+    EXPECT_EQ(kNothing, m_owner.Posted());
+}
+
 TEST_F(ConnectionTest, FailedConnectAttachesADeviceThatComesLater)
 {
     sim::DeviceSpec spec = sim::AcceptedDevice(kVid, kPid);

@@ -91,12 +91,16 @@ TEST_F(DevicePanelTest, StaysUsableWhileTheToolSitsInItsHandlerOfAChange)
         pluggedMeanwhile = CNotifyWindow::PumpUntil([&] { return sim::IsPresent(m_device); });
     });
     ::PostMessageW(::GetDlgItem(hPanel, IDC_SIM_UNPLUG), BM_CLICK, 0, 0);
-    ASSERT_TRUE(CNotifyWindow::PumpUntil([&] { return m_pTool->Changes().size() >= 4; }));
+    ASSERT_TRUE(CNotifyWindow::PumpUntil([&] { return m_pTool->Changes().size() >= 8; }));
     EXPECT_TRUE(pluggedMeanwhile);
 
-    const WPARAM expected[] = {DBT_DEVICEREMOVECOMPLETE, DBT_DEVNODES_CHANGED, DBT_DEVNODES_CHANGED, DBT_DEVICEARRIVAL};
-    ASSERT_EQ(4u, m_pTool->Changes().size());
-    for (size_t i = 0; i < 4; ++i)
+    // A window registered for USB devices only: of the HID and audio functions it hears the device tree change.
+    const WPARAM expected[] = {DBT_DEVNODES_CHANGED, DBT_DEVNODES_CHANGED, DBT_DEVICEREMOVECOMPLETE,
+                               DBT_DEVNODES_CHANGED, DBT_DEVNODES_CHANGED, DBT_DEVICEARRIVAL,
+                               DBT_DEVNODES_CHANGED, DBT_DEVNODES_CHANGED};
+    CNotifyWindow::PumpUntil([] { return false; }, 300);
+    ASSERT_EQ(8u, m_pTool->Changes().size());
+    for (size_t i = 0; i < 8; ++i)
         EXPECT_EQ(expected[i], m_pTool->Changes()[i].event) << i;
 }
 

@@ -26,12 +26,14 @@ CNotifyWindow::~CNotifyWindow()
     if (::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
 }
 
-void CNotifyWindow::RegisterForUsbDevices()
+void CNotifyWindow::RegisterForUsbDevices() { RegisterFor(GUID_DEVINTERFACE_USB_DEVICE); }
+
+void CNotifyWindow::RegisterFor(const GUID& classGuid)
 {
     DEV_BROADCAST_DEVICEINTERFACE_W filter = {};
     filter.dbcc_size = sizeof(filter);
     filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-    filter.dbcc_classguid = GUID_DEVINTERFACE_USB_DEVICE;
+    filter.dbcc_classguid = classGuid;
     sys::RegisterDeviceNotificationW(m_hWnd, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
 }
 
@@ -55,7 +57,11 @@ LRESULT CALLBACK CNotifyWindow::WindowProc(HWND hWnd, UINT message, WPARAM wPara
     auto* self = reinterpret_cast<CNotifyWindow*>(::GetWindowLongPtrW(hWnd, GWLP_USERDATA));
     if (self && message == WM_DEVICECHANGE) {
         const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam);
-        self->m_changes.push_back({wParam, header ? header->dbch_devicetype : 0});
+        CDeviceChangeRecord record = {wParam, header ? header->dbch_devicetype : 0, GUID(), ::GetTickCount64(),
+                                      self->m_state ? self->m_state() : 0};
+        if (header && header->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE)
+            record.classGuid = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(header)->dbcc_classguid;
+        self->m_changes.push_back(record);
         std::function<void()> handler;
         handler.swap(self->m_onNext);
         if (handler) handler();

@@ -72,6 +72,29 @@ TEST(SimOptions, EachOptionSetsItsPart)
     EXPECT_EQ(EepromContents::Sample, options.firstDevice.eeprom);
 }
 
+TEST(SimOptions, ALaterEepromOptionReplacesAnEarlierOneWhole)
+{
+    const CTempFile image(102);
+    for (const wchar_t* later : {L"--eeprom=sample", L"--eeprom=empty"}) {
+        SimOptions options;
+        std::wstring problem;
+        ASSERT_TRUE(ParseSimOptions({L"--eeprom=" + image.path, later}, options, problem));
+        EXPECT_NE(EepromContents::File, options.firstDevice.eeprom);
+        EXPECT_EQ(L"", options.firstDevice.file) << "the file of the earlier option is still chosen";
+    }
+}
+
+TEST(SimOptions, GapsBetweenADevicesFunctions)
+{
+    SimOptions options;
+    std::wstring problem;
+    EXPECT_EQ(150u, options.timings.arrivalGapMs);
+    EXPECT_EQ(30u, options.timings.removalGapMs);
+    ASSERT_TRUE(ParseSimOptions({L"--arrival-gap=60000", L"--removal-gap=0"}, options, problem));
+    EXPECT_EQ(60000u, options.timings.arrivalGapMs);
+    EXPECT_EQ(0u, options.timings.removalGapMs);
+}
+
 TEST(SimOptions, RefusesWhatCannotBeUsedAndSaysWhy)
 {
     const CTempFile shortImage(101);
@@ -87,6 +110,14 @@ TEST(SimOptions, RefusesWhatCannotBeUsedAndSaysWhy)
         {L"--vid=12345", L"The option --vid=12345 needs one to four hex digits."},
         {L"--pid=0G10", L"The option --pid=0G10 needs one to four hex digits."},
         {L"--pid=", L"The option --pid= needs one to four hex digits."},
+        // Full-width digits and letters are digits to the wide-character classes, but no hex digits here.
+        {L"--vid=\xFF11", L"The option --vid=\xFF11 needs one to four hex digits."},
+        {L"--vid=\xFF21\xFF22", L"The option --vid=\xFF21\xFF22 needs one to four hex digits."},
+        {L"--pid=\x0661\x0662", L"The option --pid=\x0661\x0662 needs one to four hex digits."},
+        {L"--arrival-gap=", L"The option --arrival-gap= needs a number of milliseconds from 0 to 60000."},
+        {L"--arrival-gap=60001", L"The option --arrival-gap=60001 needs a number of milliseconds from 0 to 60000."},
+        {L"--removal-gap=-5", L"The option --removal-gap=-5 needs a number of milliseconds from 0 to 60000."},
+        {L"--removal-gap=\xFF15", L"The option --removal-gap=\xFF15 needs a number of milliseconds from 0 to 60000."},
         {L"--topology=Mono Mic", L"The option --topology=Mono Mic names no topology of the list."},
         {L"--eeprom=", L"The option --eeprom= needs sample, empty or the path of a .bin file."},
         {L"--eeprom=" + shortImage.path, L"The EEPROM file must hold exactly 102 bytes: " + shortImage.path},
@@ -105,7 +136,8 @@ TEST(SimOptions, TheListOfOptionsNamesEveryOptionAndTopology)
 {
     const std::wstring help = sim::boot::SimOptionsHelp();
     for (const wchar_t* text : {L"--model=NAME", L"--vid=HEX", L"--pid=HEX", L"--topology=NAME",
-                                L"--eeprom=sample|empty|PATH", L"--no-device", L"--no-driver",
+                                L"--eeprom=sample|empty|PATH", L"--no-device", L"--no-driver", L"--arrival-gap=MS",
+                                L"--removal-gap=MS",
                                 L"Mono Microphone with Selector", L"Headset with Mixer", L"QXA561"}) {
         EXPECT_NE(std::wstring::npos, help.find(text)) << std::string(text, text + wcslen(text));
     }

@@ -37,7 +37,7 @@ struct CChanger {
             std::wstring problem;
             sim::panel::DeviceChoice choice;
             choice.pid = static_cast<WORD>(0x0B00 + i % 7);
-            const int id = sim::panel::AddChosenDevice(choice, FactoryImage, i + 2, problem);
+            const int id = sim::panel::AddChosenDevice(choice, FactoryImage, i + 2, true, problem);
             sim::SetPresent(id, false);
             sim::SetPresent(id, true);
             {
