@@ -66,6 +66,8 @@ protected:
     {
         m_dlg = std::make_unique<CDemoDlg>();
         EXPECT_TRUE(m_dlg->Create(IDD_QXCONFIG_DIALOG));
+        // Created modeless, the template stays hidden; shown as the modal run shows it.
+        if (m_dlg->m_hWnd) m_dlg->ShowWindow(SW_SHOW);
         PumpMessages();
         return *m_dlg;
     }
