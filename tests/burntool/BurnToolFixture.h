@@ -31,6 +31,7 @@
 #include "sim/boot/SampleImage.h"
 #include "tests/common/CodePage.h"
 #include "tests/common/DialogDriver.h"
+#include "tests/common/SeamGuards.h"
 
 class BurnToolTest : public ::testing::Test {
 protected:

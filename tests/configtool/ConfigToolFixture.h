@@ -20,6 +20,7 @@
 #include "sim/Sim.h"
 #include "sim/boot/SampleImage.h"
 #include "tests/common/DialogDriver.h"
+#include "tests/common/SeamGuards.h"
 
 class ConfigToolTest : public ::testing::Test {
 protected:

@@ -40,15 +40,9 @@ BOOL WINAPI DiskFullWrite(HANDLE hFile, LPCVOID data, DWORD size, LPDWORD writte
 }
 
 // While it lives every file write fails half way.
-class CDiskFull {
+class CDiskFull : public CScopedFileWrite {
 public:
-    CDiskFull() : m_pfnPrevious(mfc::SetFileWriteFunc(DiskFullWrite)) {}
-    ~CDiskFull() { mfc::SetFileWriteFunc(m_pfnPrevious); }
-    CDiskFull(const CDiskFull&) = delete;
-    CDiskFull& operator=(const CDiskFull&) = delete;
-
-private:
-    mfc::FileWriteFunc m_pfnPrevious;
+    CDiskFull() : CScopedFileWrite(DiskFullWrite) {}
 };
 
 } // namespace
@@ -142,13 +136,14 @@ TEST_F(EepromCommandsTest, EraseAsksNothingWritesZerosAndMarksTheImageEmptyOnceT
 
     std::vector<std::string> texts;
     BOOL bEmptyWhileShown = -1;
-    mfc::ModalAnswerer script = mfc::SetModalAnswerer([&](mfc::ModalQuestion& q) -> INT_PTR {
-        texts.push_back(q.text);
-        bEmptyWhileShown = g_EepromImage.IsEmpty();
-        return IDOK;
-    });
-    Click(IDC_ERASE);
-    mfc::SetModalAnswerer(script);
+    {
+        CScopedModalAnswerer answers([&](mfc::ModalQuestion& q) -> INT_PTR {
+            texts.push_back(q.text);
+            bEmptyWhileShown = g_EepromImage.IsEmpty();
+            return IDOK;
+        });
+        Click(IDC_ERASE);
+    }
 
     EXPECT_EQ(std::vector<std::string>{kErasedText}, texts);
     EXPECT_FALSE(bEmptyWhileShown);
