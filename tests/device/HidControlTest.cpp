@@ -97,6 +97,26 @@ TEST(AcceptedModels, FullWidthModelNamesKeepTheirOwnFormOnEachCodePage)
     EXPECT_FALSE(IsAcceptedModel(MakeModelName(fullWidth, 10, ModelNameForm::AnsiFirstSixChars).c_str()));
 }
 
+// The burn tool cuts its name after six bytes of the OEM code page, but never
+// inside a double-byte character: that one stays out whole.
+TEST(AcceptedModels, BurnToolNameIsCutAfterSixBytesWithoutHalfACharacter)
+{
+    const struct {
+        UINT codePage;
+        const char* fifthAndSixth;  // "QXA51" + one double-byte character
+        const char* fourthAndFifth; // "QXA5" + one double-byte character + "0"
+    } cases[] = {
+        {437, "QXA51?", "QXA5?0"},
+        {950, "QXA51", "QXA5\xA5\x5C"},
+        {932, "QXA51", "QXA5\x8C\xF7"},
+    };
+    const UINT cp = ::GetOEMCP();
+    const auto c = std::find_if(std::begin(cases), std::end(cases), [cp](const auto& k) { return k.codePage == cp; });
+    if (c == std::end(cases)) GTEST_SKIP() << "needs OEM code page 437, 950 or 932, not " << cp;
+    EXPECT_EQ(c->fifthAndSixth, MakeModelName(L"QXA51\u529F", 130, ModelNameForm::OemFirstSixBytes));
+    EXPECT_EQ(c->fourthAndFifth, MakeModelName(L"QXA5\u529F" L"0", 130, ModelNameForm::OemFirstSixBytes));
+}
+
 TEST(HidEventNames, CarryTheTimeInTheToolsWidth)
 {
     const struct {
