@@ -2,24 +2,85 @@
 
 #include "mfclite/File.h"
 
-#include <string>
+#include <algorithm>
 
 namespace {
 
+// The attributes a user sets on a file. The others belong to how it is stored,
+// and the archive bit rightly marks the new content as not yet backed up.
+constexpr DWORD kUserAttributes =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 // The folder part of path with its trailing separator; "." for a bare name.
-std::string FolderOf(const std::string& path)
+// CString searches whole characters, so a double-byte character ending in the
+// byte "\" (for instance in code pages 932 and 950) is no separator.
+CString FolderOf(const char* path)
 {
-    const size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? std::string(".") : path.substr(0, cut + 1);
+    const CString full(path);
+    const int cut = std::max(full.ReverseFind('\\'), full.ReverseFind('/'));
+    return cut < 0 ? CString(".") : full.Left(cut + 1);
+}
+
+// GetTempFileNameA needs room for a name of its own of up to 14 characters
+// after the folder, all within its MAX_PATH-byte buffer.
+bool TooLongForATemporaryName(const CString& folder)
+{
+    return folder.GetLength() > MAX_PATH - 14;
+}
+
+// What the file dialog's choice gets when no temporary file fits beside it:
+// the file itself, created or truncated, then written.
+FileReplaceResult WriteFileDirectly(const char* path, const void* data, UINT size)
+{
+    CFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+        return FileReplaceResult::CannotCreate;
+    const BOOL bWritten = file.Write(data, size);
+    file.Close();
+    return bWritten ? FileReplaceResult::Written : FileReplaceResult::CannotWrite;
+}
+
+// Puts the complete temporary file in place of the existing one. ReplaceFileA
+// keeps the replaced file's attributes and permissions; the attributes are set
+// again where a system's ReplaceFileA leaves them out (Wine does).
+BOOL ReplaceExisting(const char* temp, const char* path, DWORD dwAttributes)
+{
+    // Whatever keeps the file from being replaced (another opener that does not
+    // share it, no right to delete it) shows here, before anything moves:
+    // some systems' ReplaceFileA has already moved the file aside when it finds out.
+    HANDLE hCheck = ::CreateFileA(path, GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hCheck == INVALID_HANDLE_VALUE) return FALSE;
+    ::CloseHandle(hCheck);
+
+    if (!::ReplaceFileA(path, temp, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+        // Without a backup name a failed rename may leave the old file gone; the
+        // complete new one then takes its place rather than nothing.
+        if (::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return FALSE;
+        return ::MoveFileExA(temp, path, MOVEFILE_WRITE_THROUGH);
+    }
+    const DWORD dwNow = ::GetFileAttributesA(path);
+    if (dwNow != INVALID_FILE_ATTRIBUTES && (dwNow & kUserAttributes) != (dwAttributes & kUserAttributes)) {
+        const DWORD dwWanted = (dwNow & ~(kUserAttributes | FILE_ATTRIBUTE_NORMAL)) | (dwAttributes & kUserAttributes);
+        ::SetFileAttributesA(path, dwWanted ? dwWanted : FILE_ATTRIBUTE_NORMAL);
+    }
+    return TRUE;
 }
 
 } // namespace
 
 FileReplaceResult WriteFileReplacing(const char* path, const void* data, UINT size)
 {
+    const DWORD dwExisting = ::GetFileAttributesA(path);
+    // A folder of that name is nothing a file may replace.
+    if (dwExisting != INVALID_FILE_ATTRIBUTES && (dwExisting & FILE_ATTRIBUTE_DIRECTORY))
+        return FileReplaceResult::CannotCreate;
+
     // Beside the chosen file, so that taking its place is a rename within one folder.
+    const CString folder = FolderOf(path);
+    if (TooLongForATemporaryName(folder)) return WriteFileDirectly(path, data, size);
     char szTemp[MAX_PATH] = {};
-    if (!::GetTempFileNameA(FolderOf(path).c_str(), "QXC", 0, szTemp)) return FileReplaceResult::CannotCreate;
+    if (!::GetTempFileNameA(folder, "QXC", 0, szTemp)) return FileReplaceResult::CannotCreate;
 
     CFile file;
     if (!file.Open(szTemp, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
@@ -33,7 +94,10 @@ FileReplaceResult WriteFileReplacing(const char* path, const void* data, UINT si
         ::DeleteFileA(szTemp);
         return FileReplaceResult::CannotWrite;
     }
-    if (!::MoveFileExA(szTemp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const BOOL bPlaced = dwExisting != INVALID_FILE_ATTRIBUTES
+                             ? ReplaceExisting(szTemp, path, dwExisting)
+                             : ::MoveFileExA(szTemp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!bPlaced) {
         ::DeleteFileA(szTemp);
         return FileReplaceResult::CannotCreate;
     }

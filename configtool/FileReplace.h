@@ -11,6 +11,8 @@ enum class FileReplaceResult {
 };
 
 // Writes the bytes into a temporary file in the folder of path and, only once
-// every byte is written, puts that file in path's place. On any failure the
-// file at path stays as it was and the temporary file is removed again.
+// every byte is written, puts that file in path's place; a file that was there
+// keeps its attributes and permissions. On any failure the file at path stays
+// as it was and the temporary file is removed again. A folder too long to hold
+// a temporary name gets the file written directly, as it would without one.
 FileReplaceResult WriteFileReplacing(const char* path, const void* data, UINT size);

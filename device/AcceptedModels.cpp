@@ -34,8 +34,21 @@ std::string MakeModelName(const WCHAR* model, size_t maxChars, ModelNameForm for
         return std::string();
     std::string name(static_cast<size_t>(cbOut), '\0');
     WideCharToMultiByte(codePage, dwFlags, model, cchIn, &name[0], cbOut, NULL, NULL);
-    if (form == ModelNameForm::OemFirstSixBytes && name.size() > MODEL_NAME_CHARS)
-        name.resize(MODEL_NAME_CHARS);
+    if (form == ModelNameForm::OemFirstSixBytes && name.size() > MODEL_NAME_CHARS) {
+        // Six bytes at most, never half a character: on a double-byte code page
+        // the sixth byte may begin one, which then stays out whole. The name
+        // compares the same (the accepted names are six single bytes) and is
+        // shown without a broken character.
+        const UINT oemCodePage = GetOEMCP();
+        size_t end = 0;
+        for (;;) {
+            const size_t next = end + (IsDBCSLeadByteEx(oemCodePage, static_cast<BYTE>(name[end])) ? 2 : 1);
+            if (next > MODEL_NAME_CHARS)
+                break;
+            end = next;
+        }
+        name.resize(end);
+    }
     return name;
 }
 

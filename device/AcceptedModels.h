@@ -17,7 +17,8 @@ extern const char* const g_AcceptedModels[ACCEPTED_MODEL_COUNT];
 enum class ModelNameForm {
     AnsiFirstSixChars,  // configuration tool: cut after six characters, then the ANSI code page
                         // without best-fit substitution (no name when a character has no form there)
-    OemFirstSixBytes,   // burn tool: the OEM code page, then cut after six bytes
+    OemFirstSixBytes,   // burn tool: the OEM code page, then cut after six bytes (five when
+                        // the sixth begins a double-byte character)
 };
 
 // The model name of a UTF-16 model string of at most maxChars characters (it

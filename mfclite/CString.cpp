@@ -33,24 +33,48 @@ CString CString::Right(int count) const
     return CString(m_str.substr(m_str.size() - static_cast<size_t>(count)));
 }
 
+namespace {
+
+// Whether the byte at i starts a character of the system code page. On the
+// double-byte code pages (932, 936, 949, 950) a character's second byte may be
+// any of 0x40 to 0xFE, "\" and "|" among them, so a search must look at
+// character starts only or it finds a separator inside a character.
+std::vector<bool> CharacterStarts(const std::string& text)
+{
+    std::vector<bool> starts(text.size(), false);
+    for (size_t i = 0; i < text.size(); ++i) {
+        starts[i] = true;
+        if (::IsDBCSLeadByte(static_cast<BYTE>(text[i])) && i + 1 < text.size()) ++i;
+    }
+    return starts;
+}
+
+} // namespace
+
 int CString::Find(char ch, int start) const
 {
-    if (start < 0 || start >= GetLength()) return -1;
-    size_t pos = m_str.find(ch, static_cast<size_t>(start));
-    return pos == std::string::npos ? -1 : static_cast<int>(pos);
+    const char sub[2] = {ch, '\0'};
+    return ch ? Find(sub, start) : -1;
 }
 
 int CString::Find(const char* sub, int start) const
 {
     if (!sub || start < 0 || start > GetLength()) return -1;
-    size_t pos = m_str.find(sub, static_cast<size_t>(start));
-    return pos == std::string::npos ? -1 : static_cast<int>(pos);
+    const std::vector<bool> starts = CharacterStarts(m_str);
+    for (size_t pos = m_str.find(sub, static_cast<size_t>(start)); pos != std::string::npos;
+         pos = m_str.find(sub, pos + 1)) {
+        if (pos == m_str.size() || starts[pos]) return static_cast<int>(pos);
+    }
+    return -1;
 }
 
 int CString::ReverseFind(char ch) const
 {
-    size_t pos = m_str.rfind(ch);
-    return pos == std::string::npos ? -1 : static_cast<int>(pos);
+    const std::vector<bool> starts = CharacterStarts(m_str);
+    for (size_t pos = m_str.size(); pos-- > 0;) {
+        if (m_str[pos] == ch && starts[pos]) return static_cast<int>(pos);
+    }
+    return -1;
 }
 
 CString& CString::MakeUpper()

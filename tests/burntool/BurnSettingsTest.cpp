@@ -2,11 +2,13 @@
 // functions, in a folder of each test's own.
 #include "burntool/BurnSettings.h"
 #include "device/HexToInt.h"
+#include "tests/common/CodePage.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -416,3 +418,52 @@ TEST(PadWithZerosTest, PutsCountZerosInFront)
 }
 
 }  // namespace
+
+// A program named outside ASCII in a folder named so too: on code pages 950
+// and 932 both names hold a character whose second byte is "\". Its INI file,
+// the backup file and the image file are found beside it, repair and advance included.
+TEST_F(BurnSettingsTest, ProgramNamedOutsideAsciiFindsItsFilesBesideIt)
+{
+    const std::string word = NonAsciiWord();
+    ASSERT_FALSE(word.empty()) << "no test name for code page " << ::GetACP();
+    const std::string folder = Path(word + "\\");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    // The test's folder is removed only once this one is gone.
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> removeFolder(&folder, [](const std::string* f) {
+        WIN32_FIND_DATAA data;
+        HANDLE hFind = FindFirstFileA((*f + "*").c_str(), &data);
+        if (hFind != INVALID_HANDLE_VALUE) {
+            do {
+                DeleteFileA((*f + data.cFileName).c_str());
+            } while (FindNextFileA(hFind, &data));
+            FindClose(hFind);
+        }
+        RemoveDirectoryA(f->c_str());
+    });
+    const std::string ini = folder + word + ".ini";
+    const std::string backup = folder + "IniBackup.ini";
+    {
+        FILE* file = std::fopen(ini.c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        std::fputs("[UPDATE_MAIN]\r\nBurnfileName=", file);
+        std::fputs((word + ".bin\r\nSN_StartNum=0041\r\nRollingCode=1\r\n").c_str(), file);
+        std::fclose(file);
+    }
+    ASSERT_TRUE(WritePrivateProfileStringA("UPDATE_MAIN", "VendorId", "0BDA", backup.c_str()));
+
+    CBurnSettings settings;
+    settings.InitIniPaths((folder + word + ".exe").c_str());
+    EXPECT_EQ(ini, settings.m_szIniPath);
+    EXPECT_EQ(backup, settings.m_szIniBackupPath);
+    EXPECT_EQ(word, settings.m_szFileName);
+
+    // No VendorId: the repair puts the backup, with the INI's values, in the INI file's place.
+    settings.LoadIniSettings();
+    EXPECT_STREQ("0BDA", settings.m_szVendorId);
+    EXPECT_EQ(folder + word + ".bin", settings.m_szBurnFilePath);
+    EXPECT_STREQ("0041", settings.m_szSnStartNum);
+    settings.AdvanceSerialNumber();
+    char szValue[MAX_PATH] = {};
+    GetPrivateProfileStringA("UPDATE_MAIN", "SN_StartNum", "", szValue, MAX_PATH, ini.c_str());
+    EXPECT_STREQ("0042", szValue);
+}

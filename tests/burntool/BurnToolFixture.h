@@ -29,7 +29,9 @@
 #include "mfclite/TestSeam.h"
 #include "sim/Sim.h"
 #include "sim/boot/SampleImage.h"
+#include "tests/common/CodePage.h"
 #include "tests/common/DialogDriver.h"
+#include "tests/common/SeamGuards.h"
 
 class BurnToolTest : public ::testing::Test {
 protected:
@@ -279,7 +281,9 @@ private:
         char szTemp[MAX_PATH] = {};
         ASSERT_NE(0u, ::GetTempPathA(MAX_PATH, szTemp));
         char szFolder[MAX_PATH] = {};
-        std::snprintf(szFolder, sizeof(szFolder), "%sqxburndlg_%lu_%d\\", szTemp, ::GetCurrentProcessId(), ++s_nFolder);
+        // Named outside ASCII, where the code page has a double-byte character ending in "\\" in it.
+        std::snprintf(szFolder, sizeof(szFolder), "%sqxburndlg_%s_%lu_%d\\", szTemp, NonAsciiWord().c_str(),
+                      ::GetCurrentProcessId(), ++s_nFolder);
         m_strFolder = szFolder;
         ASSERT_TRUE(::CreateDirectoryA(m_strFolder.c_str(), nullptr)) << m_strFolder;
     }

@@ -158,9 +158,10 @@ TEST_F(BurnWorkerTest, ImageFileProblemsAreReportedAndNothingIsWritten)
 
         RecordBurningWhileAsked();
         g_nShortReads = 0;
-        if (c.readShort) mfc::SetFileReadFunc(ShortImageRead);
-        Burn();
-        mfc::SetFileReadFunc(nullptr);
+        {
+            CScopedFileRead reads(c.readShort ? ShortImageRead : nullptr);
+            Burn();
+        }
         EXPECT_EQ(c.readShort ? 1 : 0, g_nShortReads.load());
         if (hHolder != INVALID_HANDLE_VALUE) ::CloseHandle(hHolder);
 

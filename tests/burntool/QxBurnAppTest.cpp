@@ -8,23 +8,32 @@
 #include <string>
 
 #include "burntool/QxBurnApp.h"
+#include "burntool/resource.h"
+#include "tests/common/CodePage.h"
 #include "tests/common/DialogDriver.h"
 
 namespace {
 
 const DWORD kTimeoutMs = 60000;
 
+// The program as the build wrote it, the way Windows programs under Wine see it.
+std::string BuiltProgramPath()
+{
+    std::string path = QXBURN_SIM_EXE;
+    for (char& c : path) {
+        if (c == '/') c = '\\';
+    }
+    // Wine sees the build tree through drive Z:.
+    if (path[0] == '\\') path = "Z:" + path;
+    return path;
+}
+
 class CSimProgram {
 public:
-    CSimProgram()
+    explicit CSimProgram(const std::string& program = BuiltProgramPath(), const std::string& arguments = std::string())
     {
-        std::string command = QXBURN_SIM_EXE;
-        for (char& c : command) {
-            if (c == '/') c = '\\';
-        }
-        // Wine sees the build tree through drive Z:.
-        if (command[0] == '\\') command = "Z:" + command;
-        command = "\"" + command + "\"";
+        std::string command = "\"" + program + "\"";
+        if (!arguments.empty()) command += " " + arguments;
         STARTUPINFOA si = {};
         si.cb = sizeof(si);
         m_bStarted = ::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi);
@@ -40,6 +49,7 @@ public:
     CSimProgram& operator=(const CSimProgram&) = delete;
 
     bool Started() const { return m_bStarted != FALSE; }
+    DWORD ProcessId() const { return m_pi.dwProcessId; }
 
     // Polls until the process ends or one of its windows shows: TRUE when it
     // ended without ever showing one; m_hWindow is the window that showed.
@@ -102,4 +112,55 @@ TEST(QxBurnApp, SecondCopyEndsSilentlyWhileTheMutexIsHeld)
     EXPECT_EQ("QX7XX Burn Tool", first.WindowCaption());
     ::PostMessageA(first.m_hWindow, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     EXPECT_EQ(0u, first.WaitForExitCode());
+}
+
+// Started as a program named outside ASCII, from a folder named so too: on code
+// pages 950 and 932 both names hold a character whose second byte is "\\". Its
+// message boxes carry the program's name, and it reads the INI file named after
+// it beside it.
+TEST(QxBurnApp, ProgramNamedOutsideAsciiTakesItsNameAndItsIniFileBesideIt)
+{
+    const std::string word = NonAsciiWord();
+    ASSERT_FALSE(word.empty()) << "no test name for code page " << ::GetACP();
+    char szTemp[MAX_PATH] = {};
+    ASSERT_NE(0u, ::GetTempPathA(MAX_PATH, szTemp));
+    const std::string folder = szTemp + word + "_" + std::to_string(::GetCurrentProcessId()) + "\\";
+    const std::string program = folder + word + ".exe";
+    const std::string ini = folder + word + ".ini";
+    ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+    ASSERT_TRUE(::CopyFileA(BuiltProgramPath().c_str(), program.c_str(), FALSE));
+    ASSERT_TRUE(::WritePrivateProfileStringA("UPDATE_MAIN", "VendorId", "0BDA", ini.c_str()));
+    {
+        CSimProgram run(program, "--no-device");
+        ASSERT_TRUE(run.Started());
+        // The first window is the start-up check's message box, titled with the program's name.
+        ASSERT_FALSE(run.EndsWithoutWindow());
+        EXPECT_EQ(word, run.WindowCaption());
+        ::PostMessageA(run.m_hWindow, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        HWND hDlg = nullptr;
+        for (DWORD waited = 0; !hDlg && waited < kTimeoutMs; waited += 20) {
+            ::Sleep(20);
+            hDlg = FindProcessWindow(run.ProcessId(), [](HWND hWnd) {
+                char caption[64] = {};
+                ::GetWindowTextA(hWnd, caption, sizeof(caption));
+                return std::string(caption) == "QX7XX Burn Tool";
+            });
+        }
+        ASSERT_NE(nullptr, hDlg);
+        char vid[32] = {};
+        ::GetDlgItemTextA(hDlg, IDC_VID, vid, sizeof(vid));
+        EXPECT_STREQ("0x0BDA", vid);
+        ::PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        EXPECT_EQ(0u, run.WaitForExitCode());
+    }
+    // Whatever the program wrote beside itself goes with the folder.
+    WIN32_FIND_DATAA data;
+    HANDLE hFind = ::FindFirstFileA((folder + "*").c_str(), &data);
+    if (hFind != INVALID_HANDLE_VALUE) {
+        do {
+            ::DeleteFileA((folder + data.cFileName).c_str());
+        } while (::FindNextFileA(hFind, &data));
+        ::FindClose(hFind);
+    }
+    EXPECT_TRUE(::RemoveDirectoryA(folder.c_str()));
 }

@@ -2,6 +2,7 @@
 // check, the serial-number checks, device changes, the end of a burn, the
 // device strings, the text colours, the completion tip and the dialog's end.
 #include "tests/burntool/BurnToolFixture.h"
+#include "tests/common/CodePage.h"
 
 #include "device/DriverInterface.h"
 #include "device/EepromFormat.h"
@@ -638,14 +639,14 @@ TEST_F(QxBurnDlgTest, TipIsPlacedOnceBelowTheCentreAndOnlyHidden)
 }
 
 // The dialogs are created through the 8-bit calls; the button's caption must
-// not pass through a code page for 8-bit programs that lacks its characters.
+// not pass through a code page for 8-bit programs that lacks its characters
+// (1252 lacks them, so there the test shows that; 950 and 932 hold them).
 TEST_F(QxBurnDlgTest, TipButtonReadsItsCaptionWhateverTheCodePage)
 {
     const std::wstring caption = L"\u78BA\u5B9A";
-    BOOL bLost = FALSE;
-    char narrow[16] = {};
-    ::WideCharToMultiByte(CP_ACP, 0, caption.c_str(), -1, narrow, sizeof(narrow), nullptr, &bLost);
-    EXPECT_TRUE(bLost) << "code page " << ::GetACP() << " holds the caption; this test shows nothing";
+    if (::GetACP() == 1252) {
+        EXPECT_TRUE(InCodePage(caption.c_str()).empty());
+    }
 
     OpenDialog();
     wchar_t shown[16] = {};

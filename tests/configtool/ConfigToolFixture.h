@@ -21,6 +21,7 @@
 #include "sim/Sim.h"
 #include "sim/boot/SampleImage.h"
 #include "tests/common/DialogDriver.h"
+#include "tests/common/SeamGuards.h"
 
 class ConfigToolTest : public ::testing::Test {
 protected:
@@ -67,6 +68,8 @@ protected:
     {
         m_dlg = std::make_unique<CDemoDlg>();
         EXPECT_TRUE(m_dlg->Create(IDD_QXCONFIG_DIALOG));
+        // Created modeless, the template stays hidden; shown as the modal run shows it.
+        if (m_dlg->m_hWnd) m_dlg->ShowWindow(SW_SHOW);
         PumpMessages();
         return *m_dlg;
     }

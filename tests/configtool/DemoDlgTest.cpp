@@ -235,19 +235,21 @@ TEST_F(DemoDlgTest, RemovalInsideTheEepromEmptyBoxOfAConnectIsIgnored)
     OpenMainDialog();
     std::vector<std::string> texts;
     bool removalPosted = false;
-    mfc::ModalAnswerer script = mfc::SetModalAnswerer([&](mfc::ModalQuestion& q) -> INT_PTR {
-        texts.push_back(q.text);
-        // The box's own message loop runs what the unplug brings.
-        sim::Unplug(id);
-        MSG msg;
-        removalPosted = ::PeekMessageA(&msg, DialogWindow(), WM_DEVICE_REMOVAL, WM_DEVICE_REMOVAL, PM_NOREMOVE) != FALSE;
-        PumpMessages();
-        return IDOK;
-    });
-    SetText(IDC_EDIT_VID, "1E5A");
-    SetText(IDC_EDIT_PID, "0A10");
-    Click(IDC_CONNECT);
-    mfc::SetModalAnswerer(script);
+    {
+        CScopedModalAnswerer answers([&](mfc::ModalQuestion& q) -> INT_PTR {
+            texts.push_back(q.text);
+            // The box's own message loop runs what the unplug brings.
+            sim::Unplug(id);
+            MSG msg;
+            removalPosted =
+                ::PeekMessageA(&msg, DialogWindow(), WM_DEVICE_REMOVAL, WM_DEVICE_REMOVAL, PM_NOREMOVE) != FALSE;
+            PumpMessages();
+            return IDOK;
+        });
+        SetText(IDC_EDIT_VID, "1E5A");
+        SetText(IDC_EDIT_PID, "0A10");
+        Click(IDC_CONNECT);
+    }
 
     EXPECT_EQ(std::vector<std::string>{"EEPROM Empty"}, texts);
     EXPECT_TRUE(removalPosted);

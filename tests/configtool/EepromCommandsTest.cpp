@@ -40,15 +40,9 @@ BOOL WINAPI DiskFullWrite(HANDLE hFile, LPCVOID data, DWORD size, LPDWORD writte
 }
 
 // While it lives every file write fails half way.
-class CDiskFull {
+class CDiskFull : public CScopedFileWrite {
 public:
-    CDiskFull() : m_pfnPrevious(mfc::SetFileWriteFunc(DiskFullWrite)) {}
-    ~CDiskFull() { mfc::SetFileWriteFunc(m_pfnPrevious); }
-    CDiskFull(const CDiskFull&) = delete;
-    CDiskFull& operator=(const CDiskFull&) = delete;
-
-private:
-    mfc::FileWriteFunc m_pfnPrevious;
+    CDiskFull() : CScopedFileWrite(DiskFullWrite) {}
 };
 
 } // namespace
@@ -142,13 +136,14 @@ TEST_F(EepromCommandsTest, EraseAsksNothingWritesZerosAndMarksTheImageEmptyOnceT
 
     std::vector<std::string> texts;
     BOOL bEmptyWhileShown = -1;
-    mfc::ModalAnswerer script = mfc::SetModalAnswerer([&](mfc::ModalQuestion& q) -> INT_PTR {
-        texts.push_back(q.text);
-        bEmptyWhileShown = g_EepromImage.IsEmpty();
-        return IDOK;
-    });
-    Click(IDC_ERASE);
-    mfc::SetModalAnswerer(script);
+    {
+        CScopedModalAnswerer answers([&](mfc::ModalQuestion& q) -> INT_PTR {
+            texts.push_back(q.text);
+            bEmptyWhileShown = g_EepromImage.IsEmpty();
+            return IDOK;
+        });
+        Click(IDC_ERASE);
+    }
 
     EXPECT_EQ(std::vector<std::string>{kErasedText}, texts);
     EXPECT_FALSE(bEmptyWhileShown);
@@ -290,6 +285,139 @@ TEST_F(EepromCommandsTest, EepromToFileThatCannotCreateTheFileSaysSo)
 
     EXPECT_EQ(std::vector<std::string>{"Cannot create the file\n\n" + path}, Messages());
     EXPECT_FALSE(FileExists(path));
+}
+
+// On code pages 950 and 932 the name's second character ends in the byte "\\":
+// split byte by byte, the path would lead into a folder that is not there.
+TEST_F(EepromCommandsTest, FileCommandsTakeANameWhoseCharactersEndInTheByteBackslash)
+{
+    const std::string word = NonAsciiWord();
+    ASSERT_FALSE(word.empty()) << "no test name for code page " << ::GetACP();
+    if (::GetACP() == 950 || ::GetACP() == 932) {
+        EXPECT_TRUE(HasTrailBackslash(word));
+    }
+    Connect();
+    const std::string name = word + ".bin";
+    const std::string path = Path(name.c_str());
+    for (const char* pass : {"new file", "existing file"}) {
+        SCOPED_TRACE(pass);
+        m_questions->Clear();
+        std::vector<BYTE> chip = PatternImage();
+        chip[101] = static_cast<BYTE>(std::string(pass).size());
+        sim::SetEepromImage(m_device, chip);
+        m_questions->Answer(IDOK, path);
+        Click(IDC_EEPROM_TO_FILE);
+        EXPECT_EQ(std::vector<std::string>{kEepromToFileText}, Messages());
+        EXPECT_EQ(chip, ReadFileBytes(path));
+        EXPECT_EQ(std::vector<std::string>{name}, m_folder.Files());
+
+        // And back: the chip takes the file's bytes.
+        m_questions->Clear();
+        sim::SetEepromImage(m_device, std::vector<BYTE>(EEPROM_IMAGE_SIZE, 0));
+        m_questions->Answer(IDOK, path);
+        Click(IDC_FILE_TO_EEPROM);
+        EXPECT_EQ(std::vector<std::string>{kFileToEepromText}, Messages());
+        EXPECT_EQ(chip, Eeprom());
+    }
+}
+
+TEST_F(EepromCommandsTest, EepromToFileKeepsTheAttributesOfTheFileItReplaces)
+{
+    const struct {
+        const char* name;
+        DWORD attributes;
+    } cases[] = {
+        {"hidden", FILE_ATTRIBUTE_HIDDEN},
+        {"plain", FILE_ATTRIBUTE_NORMAL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        Connect();
+        sim::SetEepromImage(m_device, PatternImage());
+        const std::string path = Path("chip.bin");
+        ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ASSERT_TRUE(WriteFileBytes(path, std::vector<BYTE>(300, 0xAA)));
+        ASSERT_TRUE(::SetFileAttributesA(path.c_str(), c.attributes));
+        m_questions->Answer(IDOK, path);
+
+        Click(IDC_EEPROM_TO_FILE);
+
+        EXPECT_EQ(std::vector<std::string>{kEepromToFileText}, Messages());
+        EXPECT_EQ(PatternImage(), ReadFileBytes(path));
+        EXPECT_EQ(c.attributes & FILE_ATTRIBUTE_HIDDEN, ::GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+        ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+// The last step, putting the written file in the chosen one's place, fails:
+// the user's file stays as it was and no temporary file is left behind.
+TEST_F(EepromCommandsTest, EepromToFileThatCannotReplaceTheChosenFileKeepsItAndLeavesNothingElse)
+{
+    const struct {
+        const char* name;
+        bool folder;        // the chosen name is a folder
+        DWORD heldSharing;  // else: held open by another handle with this sharing
+    } cases[] = {
+        {"a folder", true, 0},
+        {"held open without sharing", false, 0},
+        {"held open for reading only", false, FILE_SHARE_READ},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        Connect();
+        const std::string path = Path("chip.bin");
+        const std::vector<BYTE> old(300, 0xAA);
+        HANDLE hHolder = INVALID_HANDLE_VALUE;
+        if (c.folder) {
+            ASSERT_TRUE(::CreateDirectoryA(path.c_str(), nullptr));
+        } else {
+            ASSERT_TRUE(WriteFileBytes(path, old));
+            hHolder = ::CreateFileA(path.c_str(), GENERIC_READ, c.heldSharing, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(INVALID_HANDLE_VALUE, hHolder);
+        }
+        m_questions->Answer(IDOK, path);
+
+        Click(IDC_EEPROM_TO_FILE);
+
+        if (hHolder != INVALID_HANDLE_VALUE) ::CloseHandle(hHolder);
+        EXPECT_EQ(std::vector<std::string>{"Cannot create the file\n\n" + path}, Messages());
+        if (c.folder) {
+            EXPECT_EQ(std::vector<std::string>{}, m_folder.Files());
+            EXPECT_TRUE(::RemoveDirectoryA(path.c_str()));
+        } else {
+            EXPECT_EQ(std::vector<std::string>{"chip.bin"}, m_folder.Files());
+            EXPECT_EQ(old, ReadFileBytes(path));
+            EXPECT_TRUE(::DeleteFileA(path.c_str()));
+        }
+    }
+}
+
+// No temporary name fits beside the file, but the file's own path does: it is
+// written directly, as before temporary files were used.
+TEST_F(EepromCommandsTest, EepromToFileInAFolderTooLongForATemporaryNameWritesTheFileDirectly)
+{
+    Connect();
+    sim::SetEepromImage(m_device, PatternImage());
+    // The longest folder the 8-bit calls create: MAX_PATH - 13 characters.
+    const std::string base = Path("");
+    const int baseChars = ::MultiByteToWideChar(CP_ACP, 0, base.c_str(), -1, nullptr, 0) - 1;
+    ASSERT_LT(baseChars, MAX_PATH - 13);
+    const std::string folder = base + std::string(static_cast<size_t>(MAX_PATH - 13 - baseChars), 'd');
+    ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr)) << "error " << ::GetLastError();
+    const std::string path = folder + "\\a.bin";
+    // The test's folder is removed only once this one is gone.
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> removeFolder(&folder, [](const std::string* f) {
+        ::DeleteFileA((*f + "\\a.bin").c_str());
+        ::RemoveDirectoryA(f->c_str());
+    });
+    m_questions->Answer(IDOK, path);
+
+    Click(IDC_EEPROM_TO_FILE);
+
+    EXPECT_EQ(std::vector<std::string>{kEepromToFileText}, Messages());
+    EXPECT_EQ(PatternImage(), ReadFileBytes(path));
 }
 
 // ---------------------------------------------------------------- FILE -> EEPROM

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/CodePage.h"
+
 class CTempFolder {
 public:
     CTempFolder()
@@ -16,7 +18,8 @@ public:
         char szTemp[MAX_PATH] = {};
         ::GetTempPathA(MAX_PATH, szTemp);
         char szFolder[MAX_PATH] = {};
-        std::snprintf(szFolder, sizeof(szFolder), "%sqxconfig_eeprom_%lu_%d\\", szTemp,
+        // Named outside ASCII, where the code page has a double-byte character ending in "\\" in it.
+        std::snprintf(szFolder, sizeof(szFolder), "%sqxconfig_eeprom_%s_%lu_%d\\", szTemp, NonAsciiWord().c_str(),
                       static_cast<unsigned long>(::GetCurrentProcessId()), ++s_nFolder);
         m_strFolder = szFolder;
         m_bCreated = ::CreateDirectoryA(m_strFolder.c_str(), nullptr) != FALSE;

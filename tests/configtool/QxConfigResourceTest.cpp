@@ -48,11 +48,9 @@ struct Template {
 
 const Template kTemplates[] = {
     // The main dialog: a popup with caption, system menu, minimise box and a
-    // modal frame. It also carries WS_VISIBLE, so the template shows itself
-    // when created modeless too, and WS_EX_APPWINDOW, so the tool always has
-    // its taskbar button.
-    {IDD_QXCONFIG_DIALOG, DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-     WS_EX_APPWINDOW, 236, 335, L"QX7xx & RW-4xx Configuration Tool ",
+    // modal frame, nothing more (the modal run shows it).
+    {IDD_QXCONFIG_DIALOG, DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 236,
+     335, L"QX7xx & RW-4xx Configuration Tool ",
      {
          {3, L"Button", {12, 313, 52, 12}, kPush, L"Save EEPROM"},
          {1200, L"Static", {103, 296, 15, 8}, kRightLabel, L"VID"},

@@ -1,6 +1,7 @@
 // Save EEPROM over many random images: a save that nobody asked to change
-// anything must keep every bit the pages do not own, and saving what was saved
-// must change nothing further.
+// anything must keep every bit the pages do not own, give back the switches
+// they show as loaded, mark the header, and saving what was saved must change
+// nothing further.
 #include "ConfigPageFixture.h"
 #include "EepromCommandTexts.h"
 
@@ -93,6 +94,38 @@ std::map<int, WORD> OwnedBits(const std::vector<BYTE>& image)
     return owned;
 }
 
+// What an untouched save must give every image, whatever the pages' layout:
+// the switches the pages show come back as they were loaded (word 43 bits 0-10,
+// word 50 bits 1-3), the header's string bits tell which strings the saved
+// image holds, and the header carries the marks every save sets.
+void ExpectSavedAsLoaded(const std::vector<WORD>& loaded, const std::vector<BYTE>& saved)
+{
+    constexpr WORD kOptionSwitches = 0x07FF;
+    constexpr WORD kAudioSwitches = AUDIO_I2S_OUT_OFF | AUDIO_I2S_NO_BOND | AUDIO_GAME_VOLUME;
+    EXPECT_EQ(loaded[EEPROM_OPTIONS] & kOptionSwitches, Word(saved, EEPROM_OPTIONS) & kOptionSwitches)
+        << std::hex << "word 43: loaded 0x" << loaded[EEPROM_OPTIONS] << ", saved 0x" << Word(saved, EEPROM_OPTIONS);
+    EXPECT_EQ(loaded[EEPROM_AUDIO_OPTIONS] & kAudioSwitches, Word(saved, EEPROM_AUDIO_OPTIONS) & kAudioSwitches)
+        << std::hex << "word 50: loaded 0x" << loaded[EEPROM_AUDIO_OPTIONS] << ", saved 0x"
+        << Word(saved, EEPROM_AUDIO_OPTIONS);
+
+    const WORD header = Word(saved, EEPROM_HEADER);
+    EXPECT_EQ(EEPROM_HEADER_SAVE_BITS, header & EEPROM_HEADER_SAVE_BITS) << std::hex << "header 0x" << header;
+    const struct {
+        WORD bit;
+        int offset, size;
+    } strings[] = {
+        {HDR_HAS_PRODUCT, EEPROM_PRODUCT_OFFSET, EEPROM_PRODUCT_SIZE},
+        {HDR_HAS_SERIAL, EEPROM_SERIAL_OFFSET, EEPROM_SERIAL_SIZE},
+        {HDR_HAS_MANUFACTURER, EEPROM_MANUFACTURER_OFFSET, EEPROM_MANUFACTURER_SIZE},
+    };
+    for (const auto& str : strings) {
+        CString text;
+        CEepromImage::DescriptorToString(text, saved.data() + str.offset, str.size);
+        EXPECT_EQ(!text.IsEmpty(), (header & str.bit) != 0) << std::hex << "header 0x" << header << ", bit 0x"
+                                                             << str.bit << ", string \"" << text.GetString() << '"';
+    }
+}
+
 } // namespace
 
 class SavePropertyTest : public ConfigPageTest {
@@ -141,6 +174,7 @@ TEST_F(SavePropertyTest, SavingUntouchedPagesKeepsForeignBitsAndSavingAgainChang
         const std::vector<WORD> saved = EepromWords();
         ASSERT_EQ(ImageWords(), saved);
         ExpectOnlyOwnedBitsChanged(before, OwnedBits(image));
+        ExpectSavedAsLoaded(before, sim::EepromImage(m_device));
 
         // Again, as it stands, and now and then after reading back what was saved.
         Save();

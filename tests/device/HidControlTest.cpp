@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <iterator>
 #include <string>
 
 #include "DeviceFixture.h"
@@ -66,13 +68,53 @@ TEST(AcceptedModels, ModelNameIsTheFirstSixCharactersOfTheString)
         {L"QXA", 130, ModelNameForm::OemFirstSixBytes, "QXA"},
         {L"", 10, ModelNameForm::AnsiFirstSixChars, ""},
         {full, 4, ModelNameForm::AnsiFirstSixChars, "RW40"},
-        // Full-width letters and digits have no 8-bit form of their own: the
-        // name must not come out as the plain "QXA510" a best-fit mapping makes.
-        {L"\xFF31\xFF38\xFF21\xFF15\xFF11\xFF10", 10, ModelNameForm::AnsiFirstSixChars, ""},
-        {L"QXA\xFF15\x31\x30", 10, ModelNameForm::AnsiFirstSixChars, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.name, MakeModelName(c.model, c.maxChars, c.form));
+}
+
+// Full-width letters and digits must never come out as the plain "QXA510" a
+// best-fit mapping makes: on the Western code page they have no 8-bit form and
+// give no name; the East Asian code pages hold them as double-byte characters.
+TEST(AcceptedModels, FullWidthModelNamesKeepTheirOwnFormOnEachCodePage)
+{
+    const WCHAR* const fullWidth = L"\xFF31\xFF38\xFF21\xFF15\xFF11\xFF10";
+    const WCHAR* const mixed = L"QXA\xFF15\x31\x30";
+    const struct {
+        UINT codePage;
+        const char* fullWidth;
+        const char* mixed;
+    } cases[] = {
+        {1252, "", ""},
+        {950, "\xA2\xDF\xA2\xE6\xA2\xCF\xA2\xB4\xA2\xB0\xA2\xAF", "QXA\xA2\xB4" "10"},
+        {932, "\x82\x70\x82\x77\x82\x60\x82\x54\x82\x50\x82\x4F", "QXA\x82\x54" "10"},
+    };
+    const UINT cp = ::GetACP();
+    const auto c = std::find_if(std::begin(cases), std::end(cases), [cp](const auto& k) { return k.codePage == cp; });
+    if (c == std::end(cases)) GTEST_SKIP() << "needs code page 1252, 950 or 932, not " << cp;
+    EXPECT_EQ(c->fullWidth, MakeModelName(fullWidth, 10, ModelNameForm::AnsiFirstSixChars));
+    EXPECT_EQ(c->mixed, MakeModelName(mixed, 10, ModelNameForm::AnsiFirstSixChars));
+    EXPECT_FALSE(IsAcceptedModel(MakeModelName(fullWidth, 10, ModelNameForm::AnsiFirstSixChars).c_str()));
+}
+
+// The burn tool cuts its name after six bytes of the OEM code page, but never
+// inside a double-byte character: that one stays out whole.
+TEST(AcceptedModels, BurnToolNameIsCutAfterSixBytesWithoutHalfACharacter)
+{
+    const struct {
+        UINT codePage;
+        const char* fifthAndSixth;  // "QXA51" + one double-byte character
+        const char* fourthAndFifth; // "QXA5" + one double-byte character + "0"
+    } cases[] = {
+        {437, "QXA51?", "QXA5?0"},
+        {950, "QXA51", "QXA5\xA5\x5C"},
+        {932, "QXA51", "QXA5\x8C\xF7"},
+    };
+    const UINT cp = ::GetOEMCP();
+    const auto c = std::find_if(std::begin(cases), std::end(cases), [cp](const auto& k) { return k.codePage == cp; });
+    if (c == std::end(cases)) GTEST_SKIP() << "needs OEM code page 437, 950 or 932, not " << cp;
+    EXPECT_EQ(c->fifthAndSixth, MakeModelName(L"QXA51\u529F", 130, ModelNameForm::OemFirstSixBytes));
+    EXPECT_EQ(c->fourthAndFifth, MakeModelName(L"QXA5\u529F" L"0", 130, ModelNameForm::OemFirstSixBytes));
 }
 
 TEST(HidEventNames, CarryTheTimeInTheToolsWidth)

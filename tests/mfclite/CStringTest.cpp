@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "mfclite/CString.h"
+#include "tests/common/CodePage.h"
 
 TEST(CString, FormatAndSlices)
 {
@@ -41,4 +42,54 @@ TEST(CString, LoadStringReadsTheStringTable)
     EXPECT_STREQ("Second Tab", s);
     EXPECT_FALSE(s.LoadString(9999));
     EXPECT_TRUE(s.IsEmpty());
+}
+
+// A run started for a code page must really be on it, and able to make files
+// whose names lie outside ASCII; else every code-page test here shows nothing.
+TEST(CodePageRun, RunsOnTheCodePageItWasStartedForWithItsFileNames)
+{
+    const UINT requested = RequestedCodePage();
+    if (requested != 0) {
+        EXPECT_EQ(requested, ::GetACP());
+    }
+    const std::string word = NonAsciiWord();
+    ASSERT_FALSE(word.empty()) << "no test name for code page " << ::GetACP();
+    if (::GetACP() == 950 || ::GetACP() == 932) {
+        EXPECT_TRUE(HasTrailBackslash(word));
+    }
+
+    char szTemp[MAX_PATH] = {};
+    ASSERT_NE(0u, ::GetTempPathA(MAX_PATH, szTemp));
+    const std::string folder = std::string(szTemp) + word + "_" + std::to_string(::GetCurrentProcessId());
+    ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr)) << "error " << ::GetLastError();
+    WIN32_FIND_DATAA found = {};
+    HANDLE hFind = ::FindFirstFileA(folder.c_str(), &found);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hFind);
+    ::FindClose(hFind);
+    EXPECT_EQ(word + "_" + std::to_string(::GetCurrentProcessId()), found.cFileName);
+    EXPECT_TRUE(::RemoveDirectoryA(folder.c_str()));
+}
+
+// On the double-byte code pages a "\" or "|" byte may end a character; only
+// one that starts a character is found.
+TEST(CString, SearchesFindOnlyWholeCharacters)
+{
+    const std::string word = NonAsciiWord();
+    ASSERT_FALSE(word.empty());
+    const CString path = CString("C:\\data\\") + word.c_str() + "\\" + word.c_str() + ".bin";
+    const int lastSlash = 8 + static_cast<int>(word.size());
+    EXPECT_EQ(lastSlash, path.ReverseFind('\\'));
+    EXPECT_EQ(word.c_str(), path.Mid(lastSlash + 1).Left(static_cast<int>(word.size())));
+    EXPECT_EQ(2, path.Find('\\'));
+    EXPECT_EQ(lastSlash, path.Find('\\', 8));
+    EXPECT_EQ(lastSlash, path.Find("\\", 8));
+    EXPECT_EQ(-1, CString(word.c_str()).ReverseFind('\\'));
+    EXPECT_EQ(-1, CString(word.c_str()).Find('\\'));
+
+    // 932: "ポ" is 0x83 0x7C, its second byte "|".
+    const std::string po = InCodePage(L"\u30DD");
+    if (::GetACP() == 932) {
+        ASSERT_EQ("\x83\x7C", po);
+        EXPECT_EQ(3, (CString(po.c_str()) + "a|b").Find('|'));
+    }
 }

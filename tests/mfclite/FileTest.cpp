@@ -18,6 +18,9 @@ protected:
     }
     void TearDown() override
     {
+        // A test of the seams that failed half way leaves none of them set.
+        mfc::SetFileWriteFunc(nullptr);
+        mfc::SetFileReadFunc(nullptr);
         for (const std::string& f : m_made) ::DeleteFileA(f.c_str());
         ::RemoveDirectoryA(m_dir.c_str());
     }
