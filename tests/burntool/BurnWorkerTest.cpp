@@ -12,6 +12,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -27,6 +30,52 @@ BOOL WINAPI ShortImageRead(HANDLE hFile, LPVOID buffer, DWORD size, LPDWORD read
     if (size == EEPROM_IMAGE_SIZE && g_nShortReads++ == 0) --size;
     return ::ReadFile(hFile, buffer, size, read, overlapped);
 }
+
+// Runs an action in the dialog's window procedure when the worker's final
+// WM_BURN_FINISHED arrives, before the dialog handles it: the moment between
+// the worker's last use of the driver and the dialog's reading of the device,
+// caught exactly, whatever the threads' timing.
+class CBurnFinishedHook {
+public:
+    CBurnFinishedHook(HWND hWnd, std::function<void()> action) : m_hWnd(hWnd), m_action(std::move(action))
+    {
+        s_pHook = this;
+        m_pfnOld = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CBurnFinishedHook::Proc)));
+    }
+    ~CBurnFinishedHook()
+    {
+        ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnOld));
+        s_pHook = nullptr;
+    }
+    CBurnFinishedHook(const CBurnFinishedHook&) = delete;
+    CBurnFinishedHook& operator=(const CBurnFinishedHook&) = delete;
+
+    bool m_bCalled = false;
+    BOOL m_bBurningAtFinish = TRUE;
+    int m_nPosAtFinish = -1;
+    std::string m_strStartNumAfterUnplug;
+    std::string m_strCountAfterUnplug;
+    BOOL m_bSucceededAfterUnplug = TRUE;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        CBurnFinishedHook* pHook = s_pHook;
+        if (message == WM_BURN_FINISHED && !pHook->m_bCalled) {
+            pHook->m_bCalled = true;
+            pHook->m_action();
+        }
+        return ::CallWindowProcA(pHook->m_pfnOld, hWnd, message, wParam, lParam);
+    }
+
+    static CBurnFinishedHook* s_pHook;
+    HWND m_hWnd;
+    std::function<void()> m_action;
+    WNDPROC m_pfnOld = nullptr;
+};
+
+CBurnFinishedHook* CBurnFinishedHook::s_pHook = nullptr;
 
 } // namespace
 
@@ -274,25 +323,26 @@ TEST_F(BurnWorkerTest, DeviceGoneAsTheBurnEndsAdvancesAndShowsNoDevice)
     OpenDialog();
     Dialog().m_pTip->ShowWindow(SW_HIDE);
 
-    // Serve the worker's sends one at a time until it waits in one with its
-    // burning state over: it has used the driver for the last time.
+    // The device goes the moment the worker's final message reaches the
+    // dialog: the worker has used the driver for the last time and waits in
+    // its send, and the dialog has not yet handled the message.
+    CBurnFinishedHook hook(DialogWindow(), [&] {
+        hook.m_bBurningAtFinish = Dialog().m_bBurning;
+        hook.m_nPosAtFinish = Dialog().m_ctrlProgress.GetPos();
+        UnplugDevice(id);
+        hook.m_strStartNumAfterUnplug = Ini("SN_StartNum");
+        hook.m_strCountAfterUnplug = Ini("UpdateCount");
+        hook.m_bSucceededAfterUnplug = Dialog().m_bSucceeded;
+        sim::ClearIoctlLog();
+    });
     ClickWithoutPumping(IDC_BURN);
-    HANDLE hWorker = Dialog().m_hBurnThread;
-    ASSERT_NE(nullptr, hWorker);
-    for (;;) {
-        ASSERT_EQ(WAIT_OBJECT_0 + 1, ::MsgWaitForMultipleObjects(1, &hWorker, FALSE, 10000, QS_SENDMESSAGE));
-        if (!Dialog().m_bBurning) break;
-        MSG msg;
-        ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-    EXPECT_EQ(4, Dialog().m_ctrlProgress.GetPos());
-    UnplugDevice(id);
-    EXPECT_EQ("0000002", Ini("SN_StartNum"));
-    EXPECT_EQ("1", Ini("UpdateCount"));
-    EXPECT_FALSE(Dialog().m_bSucceeded);
-
-    sim::ClearIoctlLog();
     ASSERT_TRUE(WaitForWorker());
+    ASSERT_TRUE(hook.m_bCalled);
+    EXPECT_FALSE(hook.m_bBurningAtFinish);
+    EXPECT_EQ(4, hook.m_nPosAtFinish);
+    EXPECT_EQ("0000002", hook.m_strStartNumAfterUnplug);
+    EXPECT_EQ("1", hook.m_strCountAfterUnplug);
+    EXPECT_FALSE(hook.m_bSucceededAfterUnplug);
     EXPECT_TRUE(Asked().empty());
     EXPECT_FALSE(Dialog().m_bConnected);
     EXPECT_EQ("Device not found", Text(IDC_STATUS));
