@@ -225,6 +225,9 @@ BOOL CQxBurnDlg::VerifyChipModel()
         // A refused device is not kept: the next device change checks it again.
         if (!bAccepted) DetachDevice();
     }
+    // Nor is a device held from before that went while it was looked for:
+    // held, it would keep every later device from being found.
+    if (!bAccepted) DetachDevice();
     return bAccepted;
 }
 

@@ -78,6 +78,42 @@ TEST_F(TwoDevicesTest, RemovalOfTheBurnedDeviceCountsWhileAnotherStays)
     EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(a));
 }
 
+// A is burned and B comes. B goes, and A, the only one left, is checked
+// again, but goes itself while that check looks for it: the check ends
+// without it, its number is counted, and it no longer stands in the way of
+// the next device plugged in.
+TEST_F(TwoDevicesTest, HeldDeviceGoneDuringItsCheckAgainHidesNoLaterDevice)
+{
+    const int a = AddFreshDevice(1);
+    OpenDialog();
+    Burn();
+    ExpectBurnEnded(true, 4);
+    const std::wstring aPath = sim::AttachedPath();
+    const int b = AddFreshDevice(2);
+    DeviceTreeChanged();
+    EXPECT_EQ(std::vector<std::string>{kSeveralDevices}, Asked());
+    m_questions->Clear();
+
+    // A stops answering once B's removal has been seen, within the check's first pause.
+    const double leaving = sim::Now() + 0.1;
+    sim::FailRequests([&](const sim::IoctlRecord& r, int) { return r.time >= leaving && sim::AttachedPath() == aPath; });
+    UnplugDevice(b);
+    EXPECT_EQ(std::vector<std::string>{"Cannot find the device !!!"}, Asked());
+    EXPECT_EQ("0000002", Ini("SN_StartNum"));
+    EXPECT_EQ("1", Ini("UpdateCount"));
+    sim::Unplug(a);
+    m_questions->Clear();
+
+    PlugDevice(b);
+    EXPECT_TRUE(Asked().empty());
+    ASSERT_EQ("Device connected", Text(IDC_STATUS));
+    EXPECT_EQ("QX0000002", Text(IDC_NEW_SERIAL));
+    Burn();
+    ExpectBurnEnded(true, 4);
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000002"), sim::EepromImage(b));
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(a));
+}
+
 // With AutoBurn, two devices plugged in one after the other: neither is burned
 // while both are there. Unplugged one at a time, each gets a number of its own.
 TEST_F(TwoDevicesTest, AutoBurnWaitsUntilOneDeviceIsLeft)
