@@ -525,3 +525,38 @@ TEST_F(QxBurnLine, WithAutoBurnTwoDevicesPluggedInTogetherWaitUntilTheSecondIsUn
 {
     PlugInTwoWithAutoBurnAndUnplug(1);
 }
+
+// The burned device and a second one beside it, unplugged one right after the
+// other, the second first: the tool checks the burned one again as the only
+// one left, and it may go during that check. Its number is counted once, and
+// the next device plugged in is found and gets the next number.
+TEST_F(QxBurnLine, TwoDevicesUnpluggedOneRightAfterTheOtherCountOnceAndTheNextIsFound)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(BurnVerified());
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_NEW));
+    EXPECT_EQ(std::vector<std::string>{kSeveralDevices}, m_pDevices->AnswerMessagesUntilSettled(kBoxCaption));
+
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_UNPLUG));
+    ASSERT_TRUE(m_pDevices->SelectRow(0));
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_UNPLUG));
+    // What the check says depends on when the burned one went: not found while
+    // it was looked for, its number already given once it had been checked.
+    for (const std::string& told : m_pDevices->AnswerMessagesUntilSettled(kBoxCaption)) {
+        EXPECT_TRUE(told == "Cannot find the device !!!" ||
+                    told == "The SerialNumber LINE0042 has already been given to a device. \r\n\r\n Please check "
+                            "ini setting-[SN_StartNum].")
+            << told;
+    }
+
+    ASSERT_TRUE(m_pDevices->SelectRow(1));
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_AGAIN));
+    EXPECT_TRUE(m_pDevices->AnswerMessagesUntilSettled(kBoxCaption).empty());
+    EXPECT_SHOWS("Device connected", Control(m_hMain, IDC_STATUS));
+    EXPECT_SHOWS("LINE0047", Control(m_hMain, IDC_NEW_SERIAL));
+    EXPECT_EQ("0047", IniValue("SN_StartNum"));
+    EXPECT_EQ("8", IniValue("UpdateCount"));
+    ASSERT_NO_FATAL_FAILURE(BurnVerified());
+    EXPECT_TRUE(WaitUntil([&] { return RowField(m_pDevices->Rows()[1], 2) == "LINE0047"; })) << m_pDevices->Rows()[1];
+    EXPECT_EQ("LINE0042", RowField(m_pDevices->Rows()[0], 2));
+}
