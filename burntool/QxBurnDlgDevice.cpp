@@ -186,10 +186,13 @@ void CQxBurnDlg::CheckDevice()
     m_bFinished = FALSE;
     m_bChecking = TRUE;
 
-    if (VerifyChipModel()) {
+    const BOOL bAccepted = VerifyChipModel();
+    // The device checked is the device burned and the one whose removal
+    // counts. A failed check holds none: a device held from before that went
+    // while it was looked for would keep every later device from being found.
+    HoldAttachedDevice();
+    if (bAccepted) {
         m_bConnected = TRUE;
-        // The device checked is the device burned and the one whose removal counts.
-        HoldAttachedDevice();
     } else {
         m_strError += kCannotFindDevice;
         MessageBox(m_strError, nullptr, MB_OK);

@@ -61,6 +61,9 @@ std::string IniValue(const CSimProgram& program, const char* key)
     return value;
 }
 
+const char kSeveralDevices[] = "More than one device is plugged in: none of them is burned until only one is left. "
+                              "\r\n\r\n Please unplug the others.";
+
 // The same line with AutoBurn on: a device found ready is burned 500 ms later without a click.
 std::string AutoBurnIni()
 {
@@ -146,6 +149,20 @@ protected:
     std::string Shown(int id) const { return WindowText(Control(m_hMain, id)); }
 
     void PlugInAndAutoBurn(const std::string& arguments, const std::vector<std::string>& expectedMessages);
+    void PlugInTwoWithAutoBurnAndUnplug(int unplugged);
+
+    // What an operator sees meanwhile: how many burns started, the messages
+    // shown (each answered OK), and whether the tip of a verified one showed.
+    struct CWatched {
+        int burns = 0;
+        std::vector<std::string> told;
+        bool verified = false;
+    };
+    // Counts the burns (each moves the progress bar to 1 first) and answers
+    // the messages until, with bVerifiedBurn, a while after the tip of a
+    // verified burn showed, or else until the tool has been quiet long
+    // enough for an AutoBurn to have started.
+    CWatched WatchBurns(bool bVerifiedBurn) const;
 
     std::string IniValue(const char* key) const { return ::IniValue(m_program, key); }
 
@@ -312,24 +329,10 @@ void QxBurnLine::PlugInAndAutoBurn(const std::string& arguments, const std::vect
     EXPECT_EQ("Cannot find the device !!!", m_startMessage);
 
     ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_NEW));
-    HWND hProgress = Control(m_hMain, IDC_PROGRESS);
-    int burns = 0, last = ProgressPosition(hProgress);
-    ULONGLONG tipSeen = 0;
-    std::vector<std::string> told;
-    WaitUntil([&] {
-        for (int i = 0; i < 50; ++i) {
-            const int position = ProgressPosition(hProgress);
-            if (position == 1 && last != 1) ++burns;
-            last = position;
-        }
-        if (FindMessageBox(m_program.ProcessId(), kBoxCaption))
-            told.push_back(AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
-        if (!tipSeen && FindVisibleWindow(m_program.ProcessId(), kTipCaption)) tipSeen = ::GetTickCount64();
-        return tipSeen && ::GetTickCount64() - tipSeen > 3000;
-    });
-    EXPECT_EQ(expectedMessages, told);
-    ASSERT_NE(0u, tipSeen) << "no verified burn";
-    EXPECT_EQ(1, burns);
+    const CWatched watched = WatchBurns(true);
+    EXPECT_EQ(expectedMessages, watched.told);
+    ASSERT_TRUE(watched.verified) << "no verified burn";
+    EXPECT_EQ(1, watched.burns);
     EXPECT_TRUE(m_pDevices->AnswerMessagesUntilSettled(kBoxCaption).empty());
     EXPECT_SHOWS("LINE0042", Control(m_hMain, IDC_DEVICE_SERIAL));
     EXPECT_EQ("0042", IniValue("SN_StartNum"));
@@ -340,6 +343,36 @@ void QxBurnLine::PlugInAndAutoBurn(const std::string& arguments, const std::vect
     EXPECT_EQ("8", IniValue("UpdateCount"));
     EXPECT_TRUE(m_pDevices->AnswerMessagesUntilSettled(kBoxCaption).empty());
     EXPECT_EQ("0047", IniValue("SN_StartNum"));
+}
+
+QxBurnLine::CWatched QxBurnLine::WatchBurns(bool bVerifiedBurn) const
+{
+    // Longer than the AutoBurn delay after a check, and than a burn's steps.
+    const ULONGLONG quietMs = 3000;
+    HWND hProgress = Control(m_hMain, IDC_PROGRESS);
+    int last = ProgressPosition(hProgress);
+    ULONGLONG tipSeen = 0, lastEvent = ::GetTickCount64();
+    CWatched watched;
+    WaitUntil([&] {
+        for (int i = 0; i < 50; ++i) {
+            const int position = ProgressPosition(hProgress);
+            if (position == 1 && last != 1) {
+                ++watched.burns;
+                lastEvent = ::GetTickCount64();
+            }
+            last = position;
+        }
+        if (FindMessageBox(m_program.ProcessId(), kBoxCaption)) {
+            watched.told.push_back(AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
+            lastEvent = ::GetTickCount64();
+        }
+        if (!WindowText(m_pDevices->Item(IDC_SIM_STATUS)).empty()) lastEvent = ::GetTickCount64();
+        if (!tipSeen && FindVisibleWindow(m_program.ProcessId(), kTipCaption)) tipSeen = ::GetTickCount64();
+        if (bVerifiedBurn) return tipSeen && ::GetTickCount64() - tipSeen > quietMs;
+        return ::GetTickCount64() - lastEvent > quietMs;
+    }, 60000);
+    watched.verified = tipSeen != 0;
+    return watched;
 }
 
 TEST_F(QxBurnLine, WithAutoBurnAPluggedInDeviceIsBurnedOnceAndItsUnplugAdvancesOnce)
@@ -399,4 +432,131 @@ TEST_F(QxBurnLine, ASecondDeviceStopsBurningUntilItIsUnpluggedAgain)
     ASSERT_NO_FATAL_FAILURE(BurnVerified());
     EXPECT_TRUE(WaitUntil([&] { return RowField(m_pDevices->Rows()[0], 2) == "LINE0042"; })) << m_pDevices->Rows()[0];
     EXPECT_EQ("no serial number", RowField(m_pDevices->Rows()[1], 2));
+}
+
+// The burned device and a second one plugged in beside it: the burned one,
+// chosen in the list and unplugged while the second stays, has its number
+// counted once; the second is then checked as a newly plugged device and
+// burned with the next number, and each keeps its own.
+TEST_F(QxBurnLine, TheBurnedDeviceUnpluggedBesideASecondCountsOnceAndTheSecondGetsTheNextNumber)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(BurnVerified());
+    ASSERT_TRUE(WaitUntil([&] { return RowField(m_pDevices->Rows()[0], 2) == "LINE0042"; })) << m_pDevices->Rows()[0];
+
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_NEW));
+    EXPECT_EQ(std::vector<std::string>{kSeveralDevices}, m_pDevices->AnswerMessagesUntilSettled(kBoxCaption));
+    EXPECT_FALSE(::IsWindowEnabled(Control(m_hMain, IDC_BURN)));
+
+    ASSERT_TRUE(m_pDevices->SelectRow(0));
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_UNPLUG));
+    EXPECT_TRUE(m_pDevices->AnswerMessagesUntilSettled(kBoxCaption).empty());
+    EXPECT_EQ("unplugged", RowField(m_pDevices->Rows()[0], 3));
+    EXPECT_EQ("0047", IniValue("SN_StartNum"));
+    EXPECT_EQ("8", IniValue("UpdateCount"));
+    EXPECT_SHOWS("8", Control(m_hMain, IDC_UPDATE_COUNT));
+    EXPECT_SHOWS("Device connected", Control(m_hMain, IDC_STATUS));
+    EXPECT_SHOWS("LINE0047", Control(m_hMain, IDC_NEW_SERIAL));
+    EXPECT_EQ("", Shown(IDC_DEVICE_SERIAL));
+
+    ASSERT_NO_FATAL_FAILURE(BurnVerified());
+    EXPECT_TRUE(WaitUntil([&] { return RowField(m_pDevices->Rows()[1], 2) == "LINE0047"; })) << m_pDevices->Rows()[1];
+    EXPECT_EQ("LINE0042", RowField(m_pDevices->Rows()[0], 2));
+    EXPECT_EQ("0047", IniValue("SN_StartNum"));
+
+    // The second one's number is counted when it goes, once.
+    ASSERT_TRUE(m_pDevices->SelectRow(1));
+    ASSERT_NO_FATAL_FAILURE(Unplug());
+    EXPECT_TRUE(m_pDevices->AnswerMessagesUntilSettled(kBoxCaption).empty());
+    EXPECT_EQ("0052", IniValue("SN_StartNum"));
+    EXPECT_EQ("9", IniValue("UpdateCount"));
+}
+
+// With AutoBurn on, two devices fresh from the factory plugged in one after
+// the other, each arriving function by function: neither is burned while both
+// are there, and the operator is told so once. Then the device in the row
+// given is unplugged: the one left is burned once; plugged in again after the
+// burned one has gone, the other gets the next number.
+void QxBurnLine::PlugInTwoWithAutoBurnAndUnplug(int unplugged)
+{
+    const int left = 1 - unplugged;
+    ASSERT_NO_FATAL_FAILURE(Start("--no-device", true, AutoBurnIni()));
+
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_NEW));
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_NEW));
+    CWatched watched = WatchBurns(false);
+    EXPECT_EQ(std::vector<std::string>{kSeveralDevices}, watched.told);
+    EXPECT_EQ(0, watched.burns);
+    ASSERT_EQ(2u, m_pDevices->Rows().size());
+    EXPECT_EQ("no serial number", RowField(m_pDevices->Rows()[0], 2));
+    EXPECT_EQ("no serial number", RowField(m_pDevices->Rows()[1], 2));
+
+    ASSERT_TRUE(m_pDevices->SelectRow(unplugged));
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_UNPLUG));
+    watched = WatchBurns(true);
+    EXPECT_EQ(std::vector<std::string>{}, watched.told);
+    ASSERT_TRUE(watched.verified) << "no verified burn";
+    EXPECT_EQ(1, watched.burns);
+    EXPECT_TRUE(WaitUntil([&] { return RowField(m_pDevices->Rows()[left], 2) == "LINE0042"; }))
+        << m_pDevices->Rows()[left];
+    EXPECT_EQ("no serial number", RowField(m_pDevices->Rows()[unplugged], 2));
+    EXPECT_EQ("0042", IniValue("SN_StartNum"));
+
+    ASSERT_TRUE(m_pDevices->SelectRow(left));
+    ASSERT_NO_FATAL_FAILURE(Unplug());
+    EXPECT_EQ("0047", IniValue("SN_StartNum"));
+    EXPECT_EQ("8", IniValue("UpdateCount"));
+    ASSERT_TRUE(m_pDevices->SelectRow(unplugged));
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_AGAIN));
+    watched = WatchBurns(true);
+    EXPECT_EQ(std::vector<std::string>{}, watched.told);
+    EXPECT_EQ(1, watched.burns);
+    EXPECT_TRUE(WaitUntil([&] { return RowField(m_pDevices->Rows()[unplugged], 2) == "LINE0047"; }))
+        << m_pDevices->Rows()[unplugged];
+    EXPECT_EQ("LINE0042", RowField(m_pDevices->Rows()[left], 2));
+}
+
+TEST_F(QxBurnLine, WithAutoBurnTwoDevicesPluggedInTogetherWaitUntilTheFirstIsUnplugged)
+{
+    PlugInTwoWithAutoBurnAndUnplug(0);
+}
+
+TEST_F(QxBurnLine, WithAutoBurnTwoDevicesPluggedInTogetherWaitUntilTheSecondIsUnplugged)
+{
+    PlugInTwoWithAutoBurnAndUnplug(1);
+}
+
+// The burned device and a second one beside it, unplugged one right after the
+// other, the second first: the tool checks the burned one again as the only
+// one left, and it may go during that check. Its number is counted once, and
+// the next device plugged in is found and gets the next number.
+TEST_F(QxBurnLine, TwoDevicesUnpluggedOneRightAfterTheOtherCountOnceAndTheNextIsFound)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(BurnVerified());
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_NEW));
+    EXPECT_EQ(std::vector<std::string>{kSeveralDevices}, m_pDevices->AnswerMessagesUntilSettled(kBoxCaption));
+
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_UNPLUG));
+    ASSERT_TRUE(m_pDevices->SelectRow(0));
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_UNPLUG));
+    // What the check says depends on when the burned one went: not found while
+    // it was looked for, its number already given once it had been checked.
+    for (const std::string& told : m_pDevices->AnswerMessagesUntilSettled(kBoxCaption)) {
+        EXPECT_TRUE(told == "Cannot find the device !!!" ||
+                    told == "The SerialNumber LINE0042 has already been given to a device. \r\n\r\n Please check "
+                            "ini setting-[SN_StartNum].")
+            << told;
+    }
+
+    ASSERT_TRUE(m_pDevices->SelectRow(1));
+    ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_AGAIN));
+    EXPECT_TRUE(m_pDevices->AnswerMessagesUntilSettled(kBoxCaption).empty());
+    EXPECT_SHOWS("Device connected", Control(m_hMain, IDC_STATUS));
+    EXPECT_SHOWS("LINE0047", Control(m_hMain, IDC_NEW_SERIAL));
+    EXPECT_EQ("0047", IniValue("SN_StartNum"));
+    EXPECT_EQ("8", IniValue("UpdateCount"));
+    ASSERT_NO_FATAL_FAILURE(BurnVerified());
+    EXPECT_TRUE(WaitUntil([&] { return RowField(m_pDevices->Rows()[1], 2) == "LINE0047"; })) << m_pDevices->Rows()[1];
+    EXPECT_EQ("LINE0042", RowField(m_pDevices->Rows()[0], 2));
 }

@@ -23,6 +23,29 @@ protected:
 
     // Runs the dialog's timers for a while: an AutoBurn would start by then.
     void LetTimersRun() { PumpUntil([] { return false; }, 1200); }
+
+    // A fresh device on port 1 is checked and burned with "QX0000001"; then
+    // one on port 2 comes beside it, and the operator is told once.
+    void BurnOneThenPlugAnother(int& a, int& b)
+    {
+        a = AddFreshDevice(1);
+        OpenDialog();
+        Burn();
+        ExpectBurnEnded(true, 4);
+        b = AddFreshDevice(2);
+        DeviceTreeChanged();
+        EXPECT_EQ(std::vector<std::string>{kSeveralDevices}, Asked());
+        m_questions->Clear();
+    }
+
+    // b, burned now, gets the next number, and a keeps the one it has.
+    void BurnTheOtherWithTheNextNumber(int a, int b)
+    {
+        Burn();
+        ExpectBurnEnded(true, 4);
+        EXPECT_EQ(WithSerial(BurnImage(), "QX0000002"), sim::EepromImage(b));
+        EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(a));
+    }
 };
 
 // A comes first and is checked; B comes: nothing is burned, and the operator
@@ -56,14 +79,8 @@ TEST_F(TwoDevicesTest, SecondDeviceStopsBurningUntilOneIsLeft)
 // is counted, and B is checked as a new device and burned with the next one.
 TEST_F(TwoDevicesTest, RemovalOfTheBurnedDeviceCountsWhileAnotherStays)
 {
-    const int a = AddFreshDevice(1);
-    OpenDialog();
-    Burn();
-    ExpectBurnEnded(true, 4);
-    const int b = AddFreshDevice(2);
-    DeviceTreeChanged();
-    EXPECT_EQ(std::vector<std::string>{kSeveralDevices}, Asked());
-    m_questions->Clear();
+    int a = 0, b = 0;
+    BurnOneThenPlugAnother(a, b);
 
     UnplugDevice(a);
     EXPECT_EQ("0000002", Ini("SN_StartNum"));
@@ -72,10 +89,34 @@ TEST_F(TwoDevicesTest, RemovalOfTheBurnedDeviceCountsWhileAnotherStays)
     EXPECT_TRUE(Dialog().m_bConnected);
     EXPECT_EQ("QX0000002", Text(IDC_NEW_SERIAL));
     EXPECT_EQ("", Text(IDC_DEVICE_SERIAL));
-    Burn();
-    ExpectBurnEnded(true, 4);
-    EXPECT_EQ(WithSerial(BurnImage(), "QX0000002"), sim::EepromImage(b));
-    EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(a));
+    BurnTheOtherWithTheNextNumber(a, b);
+}
+
+// A is burned and B comes. B goes, and A, the only one left, is checked
+// again, but goes itself while that check looks for it: the check ends
+// without it, its number is counted, and it no longer stands in the way of
+// the next device plugged in.
+TEST_F(TwoDevicesTest, HeldDeviceGoneDuringItsCheckAgainHidesNoLaterDevice)
+{
+    int a = 0, b = 0;
+    BurnOneThenPlugAnother(a, b);
+    const std::wstring aPath = sim::AttachedPath();
+
+    // A stops answering once B's removal has been seen, within the check's first pause.
+    const double leaving = sim::Now() + 0.1;
+    sim::FailRequests([&](const sim::IoctlRecord& r, int) { return r.time >= leaving && sim::AttachedPath() == aPath; });
+    UnplugDevice(b);
+    EXPECT_EQ(std::vector<std::string>{"Cannot find the device !!!"}, Asked());
+    EXPECT_EQ("0000002", Ini("SN_StartNum"));
+    EXPECT_EQ("1", Ini("UpdateCount"));
+    sim::Unplug(a);
+    m_questions->Clear();
+
+    PlugDevice(b);
+    EXPECT_TRUE(Asked().empty());
+    ASSERT_EQ("Device connected", Text(IDC_STATUS));
+    EXPECT_EQ("QX0000002", Text(IDC_NEW_SERIAL));
+    BurnTheOtherWithTheNextNumber(a, b);
 }
 
 // With AutoBurn, two devices plugged in one after the other: neither is burned
