@@ -17,8 +17,11 @@ public:
     void Add(const CString& strSerial);
     // Called by the UI thread when a device is checked.
     BOOL Contains(const CString& strSerial) const;
+    // TRUE when strSerial is the number of the latest verified burn.
+    BOOL IsLatest(const CString& strSerial) const;
 
 private:
     mutable std::mutex m_lock;
     std::set<std::string> m_serials;
+    std::string m_latest;
 };

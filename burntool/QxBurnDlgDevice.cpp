@@ -281,7 +281,12 @@ void CQxBurnDlg::ValidateSerialNumber()
     // The INI file may offer a number this run has already burned: its advance
     // did not reach the file, the range is used up, or an older copy was put
     // back. Only RollingCode 0 gives every device the same number on purpose.
-    if (!pszRefusal && m_Settings.m_nRollingCode != 0 && m_GivenSerials.Contains(m_Settings.m_strNewSerial))
+    // A device checked again while it stays plugged in (another one came and
+    // went beside it) may carry the latest number, not yet counted: offering it
+    // that number again is burning it again, not giving it to a second device.
+    const BOOL bItsOwnNumber = m_bSucceeded && m_GivenSerials.IsLatest(m_Settings.m_strNewSerial);
+    if (!pszRefusal && m_Settings.m_nRollingCode != 0 && !bItsOwnNumber &&
+        m_GivenSerials.Contains(m_Settings.m_strNewSerial))
         strRefusal.Format(kSerialGiven, m_Settings.m_strNewSerial.GetString());
 
     if (!strRefusal.IsEmpty()) {

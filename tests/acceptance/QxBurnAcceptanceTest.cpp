@@ -541,13 +541,10 @@ TEST_F(QxBurnLine, TwoDevicesUnpluggedOneRightAfterTheOtherCountOnceAndTheNextIs
     ASSERT_TRUE(m_pDevices->SelectRow(0));
     ASSERT_TRUE(m_pDevices->Click(IDC_SIM_UNPLUG));
     // What the check says depends on when the burned one went: not found while
-    // it was looked for, its number already given once it had been checked.
-    for (const std::string& told : m_pDevices->AnswerMessagesUntilSettled(kBoxCaption)) {
-        EXPECT_TRUE(told == "Cannot find the device !!!" ||
-                    told == "The SerialNumber LINE0042 has already been given to a device. \r\n\r\n Please check "
-                            "ini setting-[SN_StartNum].")
-            << told;
-    }
+    // it was looked for, nothing once it had been checked (its own number is
+    // offered to it again, which is no refusal).
+    for (const std::string& told : m_pDevices->AnswerMessagesUntilSettled(kBoxCaption))
+        EXPECT_EQ("Cannot find the device !!!", told);
 
     ASSERT_TRUE(m_pDevices->SelectRow(1));
     ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_AGAIN));

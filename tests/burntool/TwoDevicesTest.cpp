@@ -92,6 +92,29 @@ TEST_F(TwoDevicesTest, RemovalOfTheBurnedDeviceCountsWhileAnotherStays)
     BurnTheOtherWithTheNextNumber(a, b);
 }
 
+// A is burned and B comes; B goes, and A, the only one left, is checked
+// again. Its number is on it and not yet counted: offering it that number is
+// burning it again, which it may be while it stays plugged in, not giving the
+// number to a second device. It is counted once when A goes.
+TEST_F(TwoDevicesTest, BurnedDeviceCheckedAgainAfterTheOtherWentMayBeBurnedAgain)
+{
+    int a = 0, b = 0;
+    BurnOneThenPlugAnother(a, b);
+
+    UnplugDevice(b);
+    EXPECT_TRUE(Asked().empty());
+    EXPECT_TRUE(Enabled(IDC_BURN));
+    EXPECT_EQ("QX0000001", Text(IDC_NEW_SERIAL));
+    Burn();
+    ExpectBurnEnded(true, 4);
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(a));
+
+    UnplugDevice(a);
+    EXPECT_EQ("0000002", Ini("SN_StartNum"));
+    EXPECT_EQ("1", Ini("UpdateCount"));
+    EXPECT_TRUE(Asked().empty());
+}
+
 // A is burned and B comes. B goes, and A, the only one left, is checked
 // again, but goes itself while that check looks for it: the check ends
 // without it, its number is counted, and it no longer stands in the way of
