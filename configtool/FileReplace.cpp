@@ -1,8 +1,7 @@
 #include "configtool/FileReplace.h"
 
 #include "mfclite/File.h"
-
-#include <algorithm>
+#include "mfclite/PathName.h"
 
 namespace {
 
@@ -12,13 +11,10 @@ constexpr DWORD kUserAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 // The folder part of path with its trailing separator; "." for a bare name.
-// CString searches whole characters, so a double-byte character ending in the
-// byte "\" (for instance in code pages 932 and 950) is no separator.
 CString FolderOf(const char* path)
 {
-    const CString full(path);
-    const int cut = std::max(full.ReverseFind('\\'), full.ReverseFind('/'));
-    return cut < 0 ? CString(".") : full.Left(cut + 1);
+    const int nameStart = FileNameStart(path);
+    return nameStart == 0 ? CString(".") : CString(path).Left(nameStart);
 }
 
 // GetTempFileNameA needs room for a name of its own of up to 14 characters

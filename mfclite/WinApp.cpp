@@ -1,5 +1,7 @@
 #include "mfclite/WinApp.h"
 
+#include "mfclite/PathName.h"
+
 #include <vector>
 
 namespace {
@@ -16,11 +18,7 @@ CString ModuleBaseName()
         if (path.size() >= 32768) return CString();
         path.resize(path.size() * 2);
     }
-    CString name(path.data());
-    int slash = name.ReverseFind('\\');
-    int fwd = name.ReverseFind('/');
-    if (fwd > slash) slash = fwd;
-    name = name.Mid(slash + 1);
+    CString name(path.data() + FileNameStart(path.data()));
     int dot = name.ReverseFind('.');
     if (dot >= 0) name = name.Left(dot);
     return name;
