@@ -1,6 +1,5 @@
 #include "burntool/BurnDeviceAccess.h"
 
-#include "burntool/BurnDeviceIdentity.h"
 
 #include "device/ConnectionCore.h"
 #include "device/DeviceGuids.h"
@@ -81,7 +80,7 @@ BYTE FindAudioDevice(const GUID& classGuid, WORD wVid, WORD wPid)
         MakeAttachForm(szAttach);
         if (ProbeCandidate(szAttach)) {
             WCHAR szIdentity[BURN_DEVICE_PATH_CHARS];
-            DeviceIdentityOf(szAttach, szIdentity);
+            DeviceIdentityOf(szAttach, szIdentity, ARRAYSIZE(szIdentity));
             devices.insert(szIdentity);
             if (g_szHeldDevice[0] == 0 || wcscmp(szIdentity, g_szHeldDevice) == 0)
                 wcscpy(g_szDevicePath, szAttach);
@@ -122,7 +121,7 @@ BOOL DetachDevice()
 
 void HoldAttachedDevice()
 {
-    if (g_bAttached) DeviceIdentityOf(g_szDevicePath, g_szHeldDevice);
+    if (g_bAttached) DeviceIdentityOf(g_szDevicePath, g_szHeldDevice, ARRAYSIZE(g_szHeldDevice));
     else g_szHeldDevice[0] = 0;
 }
 

@@ -30,7 +30,7 @@ extern HDEVNOTIFY g_hDevNotify;
 // Attach form (\??\...) of the last interface that answered the discovery
 // probe; while a device is held, the last of that device's interfaces.
 extern WCHAR g_szDevicePath[BURN_DEVICE_PATH_CHARS];
-// The identity (BurnDeviceIdentity.h) of the device the burn dialog works on,
+// The identity (DeviceIdentityOf, device/VidPidPath.h) of the device the burn dialog works on,
 // empty for none: while set, the connect operation attaches that device only.
 // Set by HoldAttachedDevice, cleared by DetachDevice.
 extern WCHAR g_szHeldDevice[BURN_DEVICE_PATH_CHARS];

@@ -147,7 +147,7 @@ void CQxBurnDlg::BurnDevice()
             return;
         }
     }
-    PutSerialNumber(image);
+    PutSerialNumber(image, strSerial);
 
     // An EEPROM error ends the burning state before its message, so a device
     // change while the message is on screen is handled: the operator may
@@ -187,11 +187,8 @@ void CQxBurnDlg::BurnDevice()
     if (hTip) ::ShowWindow(hTip, SW_SHOW);
 }
 
-void CQxBurnDlg::PutSerialNumber(BYTE* image)
+void CQxBurnDlg::PutSerialNumber(BYTE* image, const CString& strSerial)
 {
-    // Our own copy: the text belongs to the UI thread.
-    const CString strSerial = m_Settings.m_strNewSerial;
-
     // An empty serial number leaves a zero field and clears the header's
     // serial bit, so the device reports no serial string at all. Everything
     // else in the image stays as the file gave it; its header is not tested.

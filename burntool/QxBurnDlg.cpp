@@ -75,10 +75,7 @@ BOOL CQxBurnDlg::OnInitDialog()
     OpenDriver();
 
     m_Settings.InitIniPaths(m_strProgramPath.IsEmpty() ? nullptr : m_strProgramPath.GetString());
-    m_Settings.LoadIniSettings();
-
-    CheckDevice();
-    FinishCheck();
+    CheckArrivedDevice();
     return TRUE;
 }
 

@@ -57,8 +57,9 @@ public:
     // BurnDevice on a worker thread that BurnThreadProc runs (param: the dialog).
     static DWORD WINAPI BurnThreadProc(LPVOID param);
     void BurnDevice();
-    // Puts the new serial number into the serial field of a 102-byte image.
-    void PutSerialNumber(BYTE* image);
+    // Puts the serial number (the burn's own copy of the new one) into the
+    // serial field of a 102-byte image.
+    void PutSerialNumber(BYTE* image, const CString& strSerial);
 
     // The INI file and the settings read from it (VID and PID texts, the new
     // serial number, AutoBurn, CheckSN, RollingCode, UpdateCount, the image path).
@@ -152,7 +153,8 @@ private:
     // and handled once it is answered when bHandleHeldChange is set.
     void ShowWarning(const CString& strWarning, BOOL bHandleHeldChange);
     void HandleHeldDeviceChange();
-    // A device has come: settings read afresh, the check, then FinishCheck.
+    // The first check, or a device that has come: settings read afresh, the
+    // check, then FinishCheck.
     void CheckArrivedDevice();
     // After a check: AutoBurn, or the several-devices warning.
     void FinishCheck();

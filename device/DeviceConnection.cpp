@@ -47,7 +47,7 @@ void ReconnectIfGone()
         return;
     const BOOL bWasIdentified = g_bAttached && g_nChipType != CHIP_NONE;
     const int nResult = ConnectSameDevice(g_wVid, g_wPid, g_hNotifyWnd, g_pfnNotify, g_uArrivalMsg, g_uRemovalMsg);
-    if (bWasIdentified && g_bAttached && g_nChipType == CHIP_NONE && nResult != CONNECT_OK)
+    if (bWasIdentified && nResult == CONNECT_PROBE_FAILED && g_nChipType == CHIP_NONE)
         NotifyOwner(g_uRemovalMsg);
 }
 

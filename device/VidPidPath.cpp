@@ -1,6 +1,7 @@
 #include "device/VidPidPath.h"
 
 #include <cwchar>
+#include <cwctype>
 
 namespace {
 
@@ -50,4 +51,18 @@ BOOL PathMatchesVidPid(LPCWSTR path, WORD wVid, WORD wPid, BOOL bZeroMatchesAny)
 BOOL IsSameInterfacePath(LPCWSTR first, LPCWSTR second)
 {
     return _wcsicmp(first, second) == 0;
+}
+
+void DeviceIdentityOf(LPCWSTR path, WCHAR* identity, size_t identityChars)
+{
+    // "\\?\" in a path Windows hands out, "\??\" in the attach form.
+    constexpr size_t kPrefixChars = 4;
+    identity[0] = 0;
+    if (wcslen(path) <= kPrefixChars) return;
+    const WCHAR* start = path + kPrefixChars;
+    const WCHAR* end = wcsstr(start, L"#{");
+    size_t length = end ? static_cast<size_t>(end - start) : wcslen(start);
+    if (length >= identityChars) length = identityChars - 1;
+    for (size_t i = 0; i < length; ++i) identity[i] = static_cast<WCHAR>(towupper(start[i]));
+    identity[length] = 0;
 }

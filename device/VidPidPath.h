@@ -1,5 +1,6 @@
 // Device interface paths (\\?\usb#vid_1e5a&pid_0a10#...): their VID and PID,
-// and whether two name the same interface; shared by both tools' device searches.
+// whether two name the same interface, and which device an interface belongs
+// to; shared by both tools' device searches.
 #pragma once
 
 #include <windows.h>
@@ -23,3 +24,13 @@ BOOL PathMatchesVidPid(LPCWSTR path, WORD wVid, WORD wPid, BOOL bZeroMatchesAny)
 // instance ID, which no two present devices share, so two devices of one VID
 // and PID have different paths; Windows compares the names without case.
 BOOL IsSameInterfacePath(LPCWSTR first, LPCWSTR second);
+
+// Which device an interface belongs to. A device offers a function under one
+// instance path and may offer several interfaces there (one per reference
+// string after the class part: "\global", "\wave" ...); two devices of one
+// VID and PID differ in their instance part, which Windows builds from the
+// device's USB serial number or the port it is plugged into. The identity is
+// the path from after its four-character prefix ("\\?\" or the attach form
+// "\??\") up to the class part ("#{"), upper-cased, cut to identityChars - 1
+// characters; empty for a path no longer than the prefix.
+void DeviceIdentityOf(LPCWSTR path, WCHAR* identity, size_t identityChars);

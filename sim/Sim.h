@@ -196,6 +196,9 @@ bool IsPresent(int id);                     // plugged in
 // audioPaths, hids).
 enum class DeviceFunction { Usb, Audio, Hid };
 constexpr int kFunctionCount = 3;
+// Every function, in the order a plugged-in device's functions arrive.
+constexpr DeviceFunction kAllFunctions[kFunctionCount] = {DeviceFunction::Usb, DeviceFunction::Audio,
+                                                          DeviceFunction::Hid};
 // Whether the function's interfaces are listed (SetupDiGetClassDevsW with
 // DIGCF_PRESENT) and can be attached to or opened.
 bool IsFunctionPresent(int id, DeviceFunction function);

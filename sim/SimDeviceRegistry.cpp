@@ -42,7 +42,7 @@ GUID FunctionClass(DeviceFunction function)
 
 bool FunctionOfClass(const GUID& classGuid, DeviceFunction& function)
 {
-    for (DeviceFunction f : {DeviceFunction::Usb, DeviceFunction::Audio, DeviceFunction::Hid}) {
+    for (DeviceFunction f : kAllFunctions) {
         if (SameGuid(classGuid, FunctionClass(f))) {
             function = f;
             return true;
@@ -74,7 +74,7 @@ bool FindFunctionByPath(const std::wstring& path, int& id, DeviceFunction& funct
 {
     for (const auto& entry : W().devices) {
         const DeviceEntry& d = *entry.second;
-        for (DeviceFunction f : {DeviceFunction::Usb, DeviceFunction::Audio, DeviceFunction::Hid}) {
+        for (DeviceFunction f : kAllFunctions) {
             if (!d.functionPresent[static_cast<int>(f)])
                 continue;
             for (const std::wstring& p : InterfacePaths(d.spec, f)) {

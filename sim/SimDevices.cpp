@@ -7,8 +7,6 @@
 // leaves during the enumeration still shows, as on Windows.
 #include "sim/SimWorld.h"
 
-#include "device/DeviceGuids.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstring>

@@ -14,9 +14,6 @@ namespace sim {
 namespace detail {
 namespace {
 
-constexpr DeviceFunction kArrivalOrder[kFunctionCount] = {DeviceFunction::Usb, DeviceFunction::Audio,
-                                                          DeviceFunction::Hid};
-
 // What one of the device's interfaces broadcasts: its class and the
 // DEV_BROADCAST_DEVICEINTERFACE_W record, which lives here until it is sent.
 struct InterfaceBroadcast {
@@ -57,7 +54,7 @@ std::vector<HWND> RegisteredFor(const GUID& classGuid)
 // The functions in the order they come (arriving) or go.
 std::vector<DeviceFunction> FunctionOrder(bool arriving)
 {
-    std::vector<DeviceFunction> order(kArrivalOrder, kArrivalOrder + kFunctionCount);
+    std::vector<DeviceFunction> order(kAllFunctions, kAllFunctions + kFunctionCount);
     if (!arriving)
         std::reverse(order.begin(), order.end());
     return order;

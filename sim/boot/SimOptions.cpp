@@ -73,12 +73,12 @@ bool ReadOne(const std::wstring& arg, SimOptions& options, std::wstring& problem
         } else if (value == L"empty") {
             device.eeprom = panel::EepromContents::Empty;
         } else {
-            std::vector<BYTE> image;
-            if (value.empty() || !panel::ReadImageFile(value, image, problem)) {
-                if (value.empty())
-                    problem = L"The option " + arg + L" needs sample, empty or the path of a .bin file.";
+            if (value.empty()) {
+                problem = L"The option " + arg + L" needs sample, empty or the path of a .bin file.";
                 return false;
             }
+            std::vector<BYTE> image;
+            if (!panel::ReadImageFile(value, image, problem)) return false;
             device.eeprom = panel::EepromContents::File;
             device.file = value;
         }

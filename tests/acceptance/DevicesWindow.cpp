@@ -69,9 +69,14 @@ bool CDevicesWindow::Click(int id) const
 
 // The window sets its status line before its list shows a change, in one
 // handling, so once the change is seen the status line tells the truth.
+bool CDevicesWindow::Settled() const
+{
+    return WindowText(Item(IDC_SIM_STATUS)).empty();
+}
+
 bool CDevicesWindow::WaitSettled() const
 {
-    return WaitUntil([&] { return WindowText(Item(IDC_SIM_STATUS)).empty(); });
+    return WaitUntil([&] { return Settled(); });
 }
 
 std::vector<std::string> CDevicesWindow::AnswerMessagesUntilSettled(const char* boxCaption) const
@@ -82,7 +87,7 @@ std::vector<std::string> CDevicesWindow::AnswerMessagesUntilSettled(const char* 
             texts.push_back(AnswerMessageBox(m_processId, boxCaption, IDOK));
             return false;
         }
-        return WindowText(Item(IDC_SIM_STATUS)).empty();
+        return Settled();
     });
     if (!settled) texts.push_back("<not settled>");
     return texts;

@@ -20,6 +20,10 @@ public:
     HWND Handle() const { return m_hWnd; }
     HWND Item(int id) const { return ::GetDlgItem(m_hWnd, id); }
 
+    // Every change told to the tool and every function of a device come or gone:
+    // the window's status line is empty.
+    bool Settled() const;
+
     // The list's lines: VID/PID, model, serial number, state, tab-separated.
     std::vector<std::string> Rows() const;
     // The selected line; empty for none.

@@ -366,7 +366,7 @@ QxBurnLine::CWatched QxBurnLine::WatchBurns(bool bVerifiedBurn) const
             watched.told.push_back(AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
             lastEvent = ::GetTickCount64();
         }
-        if (!WindowText(m_pDevices->Item(IDC_SIM_STATUS)).empty()) lastEvent = ::GetTickCount64();
+        if (!m_pDevices->Settled()) lastEvent = ::GetTickCount64();
         if (!tipSeen && FindVisibleWindow(m_program.ProcessId(), kTipCaption)) tipSeen = ::GetTickCount64();
         if (bVerifiedBurn) return tipSeen && ::GetTickCount64() - tipSeen > quietMs;
         return ::GetTickCount64() - lastEvent > quietMs;
@@ -420,9 +420,7 @@ TEST_F(QxBurnLine, ASecondDeviceStopsBurningUntilItIsUnpluggedAgain)
     ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(Control(m_hMain, IDC_BURN)) != FALSE; }));
 
     ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_NEW));
-    EXPECT_EQ("More than one device is plugged in: none of them is burned until only one is left. \r\n\r\n Please "
-              "unplug the others.",
-              AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
+    EXPECT_EQ(kSeveralDevices, AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
     ASSERT_TRUE(m_pDevices->WaitSettled());
     EXPECT_FALSE(::IsWindowEnabled(Control(m_hMain, IDC_BURN)));
     ASSERT_EQ(2u, m_pDevices->Rows().size());

@@ -41,12 +41,18 @@ protected:
         ASSERT_NE(nullptr, m_pDevices->Handle()) << "no Simulated devices window";
     }
 
-    // Types the VID and PID, presses Connect and waits for the dialog to be connected.
-    void Connect(const char* vid, const char* pid)
+    // Types the VID and PID and presses Connect.
+    void PressConnect(const char* vid, const char* pid)
     {
         TypeInto(Control(m_hMain, IDC_EDIT_VID), vid);
         TypeInto(Control(m_hMain, IDC_EDIT_PID), pid);
         Click(Control(m_hMain, IDC_CONNECT));
+    }
+
+    // Types the VID and PID, presses Connect and waits for the dialog to be connected.
+    void Connect(const char* vid, const char* pid)
+    {
+        PressConnect(vid, pid);
         ASSERT_TRUE(WaitUntil([&] {
             return IsConnected();
         })) << "not connected; message shown: "
@@ -68,9 +74,7 @@ protected:
     // Presses Connect and returns the message the connect failed with.
     std::string FailingConnect(const char* vid, const char* pid)
     {
-        TypeInto(Control(m_hMain, IDC_EDIT_VID), vid);
-        TypeInto(Control(m_hMain, IDC_EDIT_PID), pid);
-        Click(Control(m_hMain, IDC_CONNECT));
+        PressConnect(vid, pid);
         return AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK);
     }
 
@@ -245,9 +249,7 @@ TEST_F(QxConfigProgram, ConnectedDeviceLeavingDisconnectsThoughAnotherOfTheSameI
 TEST_F(QxConfigProgram, DeviceLeavingInsideEepromEmptyLeavesTheNextDeviceUnwritten)
 {
     ASSERT_NO_FATAL_FAILURE(Start("--eeprom=empty"));
-    TypeInto(Control(m_hMain, IDC_EDIT_VID), "1E5A");
-    TypeInto(Control(m_hMain, IDC_EDIT_PID), "0A10");
-    Click(Control(m_hMain, IDC_CONNECT));
+    PressConnect("1E5A", "0A10");
     ASSERT_TRUE(WaitUntil([&] { return FindMessageBox(m_program.ProcessId(), kBoxCaption) != nullptr; }));
     ASSERT_TRUE(m_pDevices->Click(IDC_SIM_UNPLUG));
     EXPECT_EQ("EEPROM Empty", AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
@@ -274,9 +276,7 @@ TEST_F(QxConfigProgram, ConnectDuringTheArrivalEitherConnectsOrCannotFindTheDevi
 {
     ASSERT_NO_FATAL_FAILURE(Start("--no-device --arrival-gap=1000"));
     ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_NEW));
-    TypeInto(Control(m_hMain, IDC_EDIT_VID), "1E5A");
-    TypeInto(Control(m_hMain, IDC_EDIT_PID), "0A10");
-    Click(Control(m_hMain, IDC_CONNECT));
+    PressConnect("1E5A", "0A10");
     ASSERT_TRUE(WaitUntil([&] { return IsConnected() || FindMessageBox(m_program.ProcessId(), kBoxCaption); }));
     const std::vector<std::string> told = m_pDevices->AnswerMessagesUntilSettled(kBoxCaption);
     if (told.empty()) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "BurnDeviceFixture.h"
-#include "burntool/BurnDeviceIdentity.h"
+#include "device/VidPidPath.h"
 #include "device/DeviceGuids.h"
 
 namespace {
@@ -29,7 +29,7 @@ int AddDeviceOnPort(int port)
 std::wstring Identity(const std::wstring& path)
 {
     WCHAR identity[BURN_DEVICE_PATH_CHARS];
-    DeviceIdentityOf(path.c_str(), identity);
+    DeviceIdentityOf(path.c_str(), identity, ARRAYSIZE(identity));
     return identity;
 }
 

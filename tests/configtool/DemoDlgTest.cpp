@@ -246,9 +246,7 @@ TEST_F(DemoDlgTest, RemovalInsideTheEepromEmptyBoxOfAConnectIsIgnored)
             PumpMessages();
             return IDOK;
         });
-        SetText(IDC_EDIT_VID, "1E5A");
-        SetText(IDC_EDIT_PID, "0A10");
-        Click(IDC_CONNECT);
+        ConnectToDefaultDevice();
     }
 
     EXPECT_EQ(std::vector<std::string>{"EEPROM Empty"}, texts);

@@ -2,6 +2,9 @@
 // device the user connected to and on no other, whatever the other one does.
 #include "ConfigToolFixture.h"
 
+#include "device/DriverCommands.h"
+#include "tests/common/SeamGuards.h"
+
 namespace {
 
 const char kCannotFind[] = "Cannot find the device !!!";
@@ -34,7 +37,7 @@ protected:
     std::wstring AttachedTo(int id) const
     {
         std::wstring path = sim::Device(id).usbPath;
-        path[1] = L'?';
+        MakeAttachForm(&path[0]);
         return path;
     }
 
@@ -75,13 +78,15 @@ TEST_F(TwoDevicesDlgTest, AfterARemovalDroppedInsideTheEepromEmptyBoxNoOtherDevi
 {
     AddDevices(std::vector<BYTE>(EEPROM_IMAGE_SIZE, 0xFF));
     OpenMainDialog();
-    mfc::ModalAnswerer script = mfc::SetModalAnswerer([&](mfc::ModalQuestion&) -> INT_PTR {
-        sim::Unplug(m_a);
-        PumpMessages();
-        return IDOK;
-    });
-    const BOOL connected = ConnectToDefaultDevice();
-    mfc::SetModalAnswerer(script);
+    BOOL connected = FALSE;
+    {
+        CScopedModalAnswerer script([&](mfc::ModalQuestion&) -> INT_PTR {
+            sim::Unplug(m_a);
+            PumpMessages();
+            return IDOK;
+        });
+        connected = ConnectToDefaultDevice();
+    }
     ASSERT_TRUE(connected);
 
     sim::Plug(m_b);

@@ -63,6 +63,15 @@ TEST(ParseVidPidFromPath, TakesPathsUpTo259CharactersAndRefusesLongerOnes)
     EXPECT_EQ(0xFFFF, pid);
 }
 
+// Windows compares interface names without case; the instance part tells
+// two devices of one VID and PID apart.
+TEST(IsSameInterfacePath, IgnoresCaseButNotTheInstance)
+{
+    const wchar_t* a = L"\\\\?\\usb#vid_1e5a&pid_0a10#5&1a2b&0&1#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+    EXPECT_TRUE(IsSameInterfacePath(a, L"\\\\?\\USB#VID_1E5A&PID_0A10#5&1A2B&0&1#{A5DCBF10-6530-11D2-901F-00C04FB951ED}"));
+    EXPECT_FALSE(IsSameInterfacePath(a, L"\\\\?\\usb#vid_1e5a&pid_0a10#5&1a2b&0&2#{a5dcbf10-6530-11d2-901f-00c04fb951ed}"));
+}
+
 TEST(PathMatchesVidPid, ComparesBothIdsWithTheWildcardWhereAsked)
 {
     const std::wstring tooLong = L"\\\\?\\usb#root" + std::wstring(300, L'x');

@@ -2,6 +2,7 @@
 
 #include "mfclite/Mfc.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,35 @@ TEST_F(FileTest, WritesGoThroughTheWriteFunctionATestSets)
 
     EXPECT_TRUE(file.Write(image, sizeof(image)));
     EXPECT_EQ(4u, file.GetLength());
+}
+
+// Delivers half of what is asked, as a share that drops.
+BOOL WINAPI HalfRead(HANDLE hFile, LPVOID buffer, DWORD size, LPDWORD read, LPOVERLAPPED overlapped)
+{
+    return ::ReadFile(hFile, buffer, size / 2, read, overlapped);
+}
+
+TEST_F(FileTest, ReadsGoThroughTheReadFunctionATestSets)
+{
+    std::string path = Path("short.bin");
+    const BYTE image[4] = {1, 2, 3, 4};
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
+        ASSERT_TRUE(file.Write(image, sizeof(image)));
+    }
+    BYTE first[4] = {};
+    BYTE second[4] = {};
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead | CFile::typeBinary));
+        EXPECT_EQ(nullptr, mfc::SetFileReadFunc(HalfRead));
+        EXPECT_EQ(2u, file.Read(first, sizeof(first)));
+        EXPECT_EQ(HalfRead, mfc::SetFileReadFunc(nullptr));
+        EXPECT_EQ(2u, file.Read(second, sizeof(second)));
+    }
+    EXPECT_EQ(0, std::memcmp(first, image, 2));
+    EXPECT_EQ(0, std::memcmp(second, image + 2, 2));
 }
 
 TEST_F(FileTest, CreateMakesAMissingFile)

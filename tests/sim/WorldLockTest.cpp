@@ -22,8 +22,6 @@ using WorldLockTest = DeviceTest;
 
 const int kChanges = 1000;
 
-std::vector<BYTE> FactoryImage(WORD vid, WORD pid) { return sim::FactoryImage(vid, pid); }
-
 struct CChanger {
     int attached;
     std::atomic<bool> done{false};
@@ -37,7 +35,7 @@ struct CChanger {
             std::wstring problem;
             sim::panel::DeviceChoice choice;
             choice.pid = static_cast<WORD>(0x0B00 + i % 7);
-            const int id = sim::panel::AddChosenDevice(choice, FactoryImage, i + 2, true, problem);
+            const int id = sim::panel::AddChosenDevice(choice, sim::FactoryImage, i + 2, true, problem);
             sim::SetPresent(id, false);
             sim::SetPresent(id, true);
             {
