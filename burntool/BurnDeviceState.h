@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "device/DeviceNotify.h"  // WM_DEVICE_ARRIVAL, WM_DEVICE_REMOVAL, DeviceNotifyProc
+#include "device/DeviceTree.h"    // DEVICE_INSTANCE_CHARS
 
 enum {
     BURN_DEVICE_PATH_CHARS = 260,
@@ -30,6 +31,9 @@ extern HDEVNOTIFY g_hDevNotify;
 // Attach form (\??\...) of the last interface that answered the discovery
 // probe; while a device is held, the last of that device's interfaces.
 extern WCHAR g_szDevicePath[BURN_DEVICE_PATH_CHARS];
+// The instance ID of the USB device g_szDevicePath belongs to (its audio
+// function's parent); the model is read from that device's HID function only.
+extern WCHAR g_szDeviceInstance[DEVICE_INSTANCE_CHARS];
 // The identity (DeviceIdentityOf, device/VidPidPath.h) of the device the burn dialog works on,
 // empty for none: while set, the connect operation attaches that device only.
 // Set by HoldAttachedDevice, cleared by DetachDevice.

@@ -17,6 +17,7 @@ UINT g_uRemovalMsg = 0;
 HDEVNOTIFY g_hDevNotify = NULL;
 UINT_PTR g_uReconnectTimer = 0;
 WCHAR g_szDevicePath[DEVICE_PATH_CHARS] = {};
+WCHAR g_szDeviceInstance[DEVICE_INSTANCE_CHARS] = {};
 WCHAR g_szConnectedPath[DEVICE_PATH_CHARS] = {};
 WCHAR g_szDriverPath[DRIVER_PATH_CHARS] = {};
 
@@ -39,6 +40,7 @@ void ResetDeviceAccessState()
     g_hDevNotify = NULL;
     g_uReconnectTimer = 0;
     g_szDevicePath[0] = 0;
+    g_szDeviceInstance[0] = 0;
     g_szConnectedPath[0] = 0;
     g_szDriverPath[0] = 0;
 }

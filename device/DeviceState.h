@@ -8,6 +8,7 @@
 
 #include "device/ChipType.h"
 #include "device/DeviceNotify.h"  // WM_DEVICE_ARRIVAL, WM_DEVICE_REMOVAL, DeviceNotifyProc
+#include "device/DeviceTree.h"    // DEVICE_INSTANCE_CHARS
 
 enum {
     DEVICE_PATH_CHARS = 1024,
@@ -31,6 +32,9 @@ extern UINT g_uRemovalMsg;
 extern HDEVNOTIFY g_hDevNotify;
 extern UINT_PTR g_uReconnectTimer;
 extern WCHAR g_szDevicePath[DEVICE_PATH_CHARS];
+// The instance ID of the USB device whose interface the last connect found;
+// the HID interface that tells the model is looked for on that device only.
+extern WCHAR g_szDeviceInstance[DEVICE_INSTANCE_CHARS];
 // The interface path, as SetupAPI reports it, of the device attached last
 // since the owner's last ConnectDevice; empty before one was attached. It
 // outlives a removal, so a reconnect can tell that device from another one

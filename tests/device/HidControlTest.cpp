@@ -157,10 +157,10 @@ TEST_F(HidControlTest, FirstInterfaceWithBothReportsWinsAndOthersAreClosed)
     locked.outputReportLength = 64;
     spec.hids.insert(spec.hids.begin(), {locked, noOutput});
     spec.hids[2].inputReportLength = 33;
-    sim::AddDevice(spec);
+    const int id = sim::AddDevice(spec);
 
     CHidControl hid(HidEventTime::Seconds64);
-    ASSERT_TRUE(hid.Open(kVid, kPid));
+    ASSERT_TRUE(hid.Open(kVid, kPid, sim::DeviceInstanceId(id).c_str()));
 
     EXPECT_EQ(33, hid.m_Caps.InputReportByteLength);
     EXPECT_EQ(2, sim::OpenHandleCount());  // the device handle and the read handle of the third interface
@@ -202,11 +202,11 @@ TEST_F(HidControlTest, InterfaceThatCannotBeReadIsPassedOverLeavingNothingBehind
         second.inputReportLength = 33;
         spec.hids.push_back(second);
         if (!c.failingCall) spec.hids[0].inputReportLength = 0;
-        sim::AddDevice(spec);
+        const int id = sim::AddDevice(spec);
         if (c.failingCall) sim::FailCall(c.failingCall);
 
         CHidControl hid(HidEventTime::Seconds64);
-        ASSERT_TRUE(hid.Open(kVid, kPid));
+        ASSERT_TRUE(hid.Open(kVid, kPid, sim::DeviceInstanceId(id).c_str()));
         EXPECT_EQ(33, hid.m_Caps.InputReportByteLength);
         EXPECT_EQ(2, sim::OpenHandleCount());  // the second interface's device and read handles
         EXPECT_EQ(0, sim::LivePreparsedData());
@@ -216,10 +216,10 @@ TEST_F(HidControlTest, InterfaceThatCannotBeReadIsPassedOverLeavingNothingBehind
         // The same fault on a device with that one interface only: nothing opens, nothing stays.
         sim::Install();
         spec.hids.pop_back();
-        sim::AddDevice(spec);
+        const int aloneId = sim::AddDevice(spec);
         if (c.failingCall) sim::FailCall(c.failingCall);
         CHidControl alone(HidEventTime::Seconds64);
-        EXPECT_FALSE(alone.Open(kVid, kPid));
+        EXPECT_FALSE(alone.Open(kVid, kPid, sim::DeviceInstanceId(aloneId).c_str()));
         EXPECT_EQ(nullptr, alone.m_hDevice);
         EXPECT_EQ(0, sim::OpenHandleCount());
         EXPECT_EQ(0, sim::LivePreparsedData());
@@ -230,10 +230,10 @@ TEST_F(HidControlTest, InterfaceThatCannotBeReadIsPassedOverLeavingNothingBehind
 TEST_F(HidControlTest, NoMatchLeavesNothingOpenButTheDeviceEvent)
 {
     sim::DeviceSpec spec = sim::AcceptedDevice(0x046D, 0xC077, L"MOUSE");
-    sim::AddDevice(spec);
+    const int id = sim::AddDevice(spec);
 
     CHidControl hid(HidEventTime::Seconds64);
-    EXPECT_FALSE(hid.Open(kVid, kPid));
+    EXPECT_FALSE(hid.Open(kVid, kPid, sim::DeviceInstanceId(id).c_str()));
     EXPECT_EQ(0, sim::OpenHandleCount());
     EXPECT_EQ(nullptr, hid.m_hDevice);
     // Named at the first interface that opened, matching or not.
@@ -244,11 +244,11 @@ TEST_F(HidControlTest, NoMatchLeavesNothingOpenButTheDeviceEvent)
 
 TEST_F(HidControlTest, EventsAreNamedWithTheTimeOfTheOpen)
 {
-    sim::AddDevice(sim::AcceptedDevice(kVid, kPid));
+    const int id = sim::AddDevice(sim::AcceptedDevice(kVid, kPid));
     for (HidEventTime style : {HidEventTime::Seconds64, HidEventTime::Seconds32}) {
         CHidControl hid(style);
         const __int64 before = _time64(NULL);
-        ASSERT_TRUE(hid.Open(kVid, kPid));
+        ASSERT_TRUE(hid.Open(kVid, kPid, sim::DeviceInstanceId(id).c_str()));
         const __int64 after = _time64(NULL);
 
         bool deviceFound = false, readFound = false;
