@@ -87,11 +87,12 @@ BOOL IsConnectedInterfaceRemoval(WPARAM wParam, const DEV_BROADCAST_DEVICEINTERF
 
 // The device the owner connected to has gone. Whatever turns up under its
 // path later may be another device on the same port (without a USB serial
-// number a device's path comes from its port), so it is never attached
-// again by that path; the owner is told, and watching goes on.
+// number a device's path comes from its port), and any other device is not
+// the owner's either: nothing is attached again until the owner connects.
+// The owner is told, and watching goes on.
 void ForgetConnectedDevice()
 {
-    g_szConnectedPath[0] = 0;
+    g_bConnectedDeviceGone = TRUE;
     if (!g_bAttached)
         return;
     SendDetach(g_hDriver);
@@ -142,19 +143,22 @@ int ConnectChoosing(DeviceChoice choice, ModelCheck check, const ConnectRequest&
         return CONNECT_NOT_FOUND;
     if (bWasAttached)
         g_nChipType = CHIP_NONE;
-    if (choice == DeviceChoice::AnyMatch)
+    if (choice == DeviceChoice::AnyMatch) {
         g_szConnectedPath[0] = 0;
+        g_bConnectedDeviceGone = FALSE;
+    }
 
     WCHAR szPath[DEVICE_PATH_CHARS] = {};
     WCHAR szInstance[DEVICE_INSTANCE_CHARS] = {};
     memset(g_szDevicePath, 0, sizeof(g_szDevicePath));
     g_szDeviceInstance[0] = 0;
     BOOL bFound = FALSE;
+    const BOOL bSearch = choice == DeviceChoice::AnyMatch || !g_bConnectedDeviceGone;
     // When several interfaces qualify, the last one enumerated wins. A path too
     // long for the parser matches nothing, so every match fits szPath.
     EnumInterfacePaths(GUID_DEVINTERFACE_USB_DEVICE, UnreadableDetail::EndsEnumeration,
                        [&](LPCWSTR path, DEVINST node) {
-                           if (PathMatchesVidPid(path, request.wVid, request.wPid, FALSE) &&
+                           if (bSearch && PathMatchesVidPid(path, request.wVid, request.wPid, FALSE) &&
                                (g_szConnectedPath[0] == 0 || IsSameInterfacePath(path, g_szConnectedPath))) {
                                wcscpy(szPath, path);
                                // The USB-class interface lives on the USB device itself.

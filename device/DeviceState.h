@@ -40,6 +40,10 @@ extern WCHAR g_szDeviceInstance[DEVICE_INSTANCE_CHARS];
 // outlives a removal, so a reconnect can tell that device from another one
 // with the same VID and PID.
 extern WCHAR g_szConnectedPath[DEVICE_PATH_CHARS];
+// Windows told of the removal of that interface: the device has gone, and a
+// reconnect attaches nothing until the owner connects again (whatever comes
+// back under that path may be another device on the same port).
+extern BOOL g_bConnectedDeviceGone;
 extern WCHAR g_szDriverPath[DRIVER_PATH_CHARS];
 
 // Back to the start-up values; for tests, which share one process.
