@@ -83,7 +83,7 @@ BYTE FindAudioDevice(const GUID& classGuid, WORD wVid, WORD wPid)
             WCHAR szIdentity[BURN_DEVICE_PATH_CHARS];
             DeviceIdentityOf(szAttach, szIdentity, ARRAYSIZE(szIdentity));
             devices.insert(szIdentity);
-            if (g_szHeldDevice[0] == 0 || wcscmp(szIdentity, g_szHeldDevice) == 0) {
+            if (g_szHeldDevice[0] == 0 || (!g_bHeldDeviceGone && wcscmp(szIdentity, g_szHeldDevice) == 0)) {
                 wcscpy(g_szDevicePath, szAttach);
                 UsbDeviceInstanceOf(node, DEPTH_USB_FUNCTION, g_szDeviceInstance);
             }
@@ -119,6 +119,7 @@ int ConnectDevice(WORD wVid, WORD wPid, HWND hWnd, DeviceNotifyProc pfnNotify, U
 BOOL DetachDevice()
 {
     g_szHeldDevice[0] = 0;
+    g_bHeldDeviceGone = FALSE;
     return DetachFromDevice(kConnection);
 }
 
@@ -126,6 +127,16 @@ void HoldAttachedDevice()
 {
     if (g_bAttached) DeviceIdentityOf(g_szDevicePath, g_szHeldDevice, ARRAYSIZE(g_szHeldDevice));
     else g_szHeldDevice[0] = 0;
+    g_bHeldDeviceGone = FALSE;
+}
+
+void NoteDeviceChange(WPARAM wParam, LPARAM lParam)
+{
+    const LPCWSTR removed = RemovedInterfaceName(wParam, lParam, KSCATEGORY_AUDIO);
+    if (removed == NULL || g_szHeldDevice[0] == 0) return;
+    WCHAR szIdentity[BURN_DEVICE_PATH_CHARS];
+    DeviceIdentityOf(removed, szIdentity, ARRAYSIZE(szIdentity));
+    if (wcscmp(szIdentity, g_szHeldDevice) == 0) g_bHeldDeviceGone = TRUE;
 }
 
 BOOL AccessEeprom(BOOL write, int wordAddress, BYTE* data, int wordCount)

@@ -38,6 +38,11 @@ extern WCHAR g_szDeviceInstance[DEVICE_INSTANCE_CHARS];
 // empty for none: while set, the connect operation attaches that device only.
 // Set by HoldAttachedDevice, cleared by DetachDevice.
 extern WCHAR g_szHeldDevice[BURN_DEVICE_PATH_CHARS];
+// Windows told of the removal of one of the held device's interfaces: it has
+// gone, and nothing found under its identity later (without a USB serial
+// number, the next device plugged into its port has the same one) is taken
+// for it. Cleared with the held device.
+extern BOOL g_bHeldDeviceGone;
 // How many devices (not interfaces) answered the last search.
 extern int g_nDevicesFound;
 extern WCHAR g_szDriverPath[BURN_DRIVER_PATH_CHARS];

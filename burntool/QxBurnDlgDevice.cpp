@@ -56,7 +56,12 @@ LRESULT CQxBurnDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnLateFunctionTimer();
         return 0;
     }
-    if (message == WM_DEVICECHANGE) OnDeviceChange();
+    if (message == WM_DEVICECHANGE) {
+        // Noted even when the change itself is dropped: the device burned or
+        // checked may have been swapped for another one on its port meanwhile.
+        NoteDeviceChange(wParam, lParam);
+        OnDeviceChange();
+    }
     else if (message == WM_BURN_FINISHED) OnBurnFinished(wParam);
     else if (message == WM_BURN_CLOSE_PENDING && m_nCloseRequest) EndWhenIdle(m_nCloseRequest);
     return CDialog::WindowProc(message, wParam, lParam);

@@ -62,27 +62,11 @@ void ReconnectIfGone()
                     {g_wVid, g_wPid, g_hNotifyWnd, g_pfnNotify, g_uArrivalMsg, g_uRemovalMsg});
 }
 
-// The USB-class interface change the notification tells of; NULL for any other.
-const DEV_BROADCAST_DEVICEINTERFACE_W* UsbInterfaceChange(LPARAM lParam)
-{
-    const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam);
-    if (header == NULL || header->dbch_devicetype != DBT_DEVTYP_DEVICEINTERFACE ||
-        header->dbch_size < offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name))
-        return NULL;
-    const auto* change = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(header);
-    return memcmp(&change->dbcc_classguid, &GUID_DEVINTERFACE_USB_DEVICE, sizeof(GUID)) == 0 ? change : NULL;
-}
-
 // TRUE when the notification is the removal of the interface the owner connected to.
-BOOL IsConnectedInterfaceRemoval(WPARAM wParam, const DEV_BROADCAST_DEVICEINTERFACE_W* change)
+BOOL IsConnectedInterfaceRemoval(WPARAM wParam, LPARAM lParam)
 {
-    if (wParam != DBT_DEVICEREMOVECOMPLETE || g_szConnectedPath[0] == 0)
-        return FALSE;
-    // The name ends within the record; a record without a terminator names nothing.
-    const size_t chars = (change->dbcc_size - offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name)) / sizeof(WCHAR);
-    if (chars == 0 || wmemchr(change->dbcc_name, 0, chars) == NULL)
-        return FALSE;
-    return IsSameInterfacePath(change->dbcc_name, g_szConnectedPath);
+    const LPCWSTR removed = RemovedInterfaceName(wParam, lParam, GUID_DEVINTERFACE_USB_DEVICE);
+    return removed != NULL && g_szConnectedPath[0] != 0 && IsSameInterfacePath(removed, g_szConnectedPath);
 }
 
 // The device the owner connected to has gone. Whatever turns up under its
@@ -231,13 +215,12 @@ void HandleDeviceChange(WPARAM wParam, LPARAM lParam)
         g_uReconnectTimer = sys::SetTimer(NULL, RECONNECT_TIMER_ID, RECONNECT_DELAY_MS, ReconnectTimerProc);
         return;
     }
-    const DEV_BROADCAST_DEVICEINTERFACE_W* change = UsbInterfaceChange(lParam);
-    if (change == NULL)
+    if (InterfaceChangeOf(lParam, GUID_DEVINTERFACE_USB_DEVICE) == NULL)
         return;
     // The removal of the interface connected to means that device has gone,
     // whatever answers now; any other arrival or removal may have been ours
     // (a message handled late tells of a device as it was), so the probe decides.
-    if (IsConnectedInterfaceRemoval(wParam, change))
+    if (IsConnectedInterfaceRemoval(wParam, lParam))
         ForgetConnectedDevice();
     else
         ReconnectIfGone();
