@@ -210,6 +210,11 @@ bool SetPort(int id, int port);
 // The port of a device; a port no plugged-in device uses (the lowest from 1).
 int PortOf(int id);
 int FreePort();
+// A person swaps devices: the plugged-in one goes and the unplugged one takes
+// its port, each at once and untold (a tool busy meanwhile learns of both
+// afterwards, through SendInterfaceChange). False when out is not plugged in
+// or in is.
+bool SwapOnPort(int out, int in);
 
 // Adds a device, present at once (no notification); returns its id.
 int AddDevice(const DeviceSpec& spec);

@@ -289,4 +289,15 @@ int FreePort()
     }
 }
 
+bool SwapOnPort(int out, int in)
+{
+    WorldLock lock;
+    if (!IsPresent(out) || IsPresent(in))
+        return false;
+    SetPresent(out, false);
+    SetPort(in, PortOf(out));
+    SetPresent(in, true);
+    return true;
+}
+
 }  // namespace sim

@@ -61,9 +61,7 @@ TEST_F(AttachedDeviceDlgTest, DeviceSwappedOnTheSamePortAfterABurnGetsANumberOfI
     ASSERT_EQ(DeviceImage("QX0000001"), sim::EepromImage(a));
     m_questions->Clear();
 
-    sim::SetPresent(a, false);
-    ASSERT_TRUE(sim::SetPort(b, 1));
-    sim::SetPresent(b, true);
+    ASSERT_TRUE(sim::SwapOnPort(a, b));
     ASSERT_EQ(sim::Device(a).audioPaths, sim::Device(b).audioPaths);
     sim::SendInterfaceChange(a, DBT_DEVICEREMOVECOMPLETE);
     sim::SendInterfaceChange(b, DBT_DEVICEARRIVAL);

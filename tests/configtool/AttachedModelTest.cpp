@@ -76,9 +76,7 @@ TEST_F(AttachedModelDlgTest, DeviceSwappedOnTheSamePortIsNotTakenForTheConnected
     OpenMainDialog();
     ASSERT_TRUE(ConnectToDefaultDevice());
 
-    sim::SetPresent(a, false);
-    ASSERT_TRUE(sim::SetPort(b, 1));
-    sim::SetPresent(b, true);
+    ASSERT_TRUE(sim::SwapOnPort(a, b));
     ASSERT_EQ(sim::Device(a).usbPath, sim::Device(b).usbPath);
     sim::SendInterfaceChange(a, DBT_DEVICEREMOVECOMPLETE);
     sim::SendInterfaceChange(b, DBT_DEVICEARRIVAL);

@@ -136,9 +136,7 @@ TEST_F(AttachedDeviceTest, SamePortSwapHandledLateAttachesNothing)
         m_owner.Posted();
         const std::vector<BYTE> imageOfB = sim::EepromImage(b);
 
-        sim::SetPresent(a, false);
-        ASSERT_TRUE(sim::SetPort(b, 1));
-        sim::SetPresent(b, true);
+        ASSERT_TRUE(sim::SwapOnPort(a, b));
         ASSERT_EQ(sim::Device(a).usbPath, sim::Device(b).usbPath);
         sim::ClearIoctlLog();
         sim::SendInterfaceChange(a, DBT_DEVICEREMOVECOMPLETE);
@@ -165,9 +163,7 @@ TEST_F(AttachedDeviceTest, SamePortSwapFoundByTheReconnectTimerIsCheckedLikeACon
     ASSERT_EQ(NULL, g_hDevNotify);
     m_owner.Posted();
 
-    sim::SetPresent(a, false);
-    ASSERT_TRUE(sim::SetPort(b, 1));
-    sim::SetPresent(b, true);
+    ASSERT_TRUE(sim::SwapOnPort(a, b));
     HandleDeviceChange(DBT_DEVICEARRIVAL, 0);
     sim::Advance(2.1);
     sim::FireDueTimers();
