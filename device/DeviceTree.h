@@ -9,6 +9,11 @@
 // The instance ID of the USB device comes from its USB serial number when it
 // has one, and from its hub and port when not; two devices of one VID and PID
 // are told apart by it exactly as well as Windows tells them apart.
+//
+// CM_Get_Parent and CM_Get_Device_IDW walk the tree: they are there on every
+// Windows the tools run on (SetupAPI exports them, so the programs import
+// nothing new), need no device-information set of their own, and take the
+// device node SetupAPI hands out with each interface as it is.
 #pragma once
 
 #include <windows.h>
