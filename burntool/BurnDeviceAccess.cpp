@@ -67,12 +67,13 @@ void CloseDriver() { CloseDriverChannel(&g_hDriver, &g_bDriverOpen); }
 BYTE FindAudioDevice(const GUID& classGuid, WORD wVid, WORD wPid)
 {
     memset(g_szDevicePath, 0, sizeof(g_szDevicePath));
+    g_szDeviceInstance[0] = 0;
     g_nDevicesFound = 0;
     if (!IsDriverHandleOpen(g_hDriver))
         return 0;
     BYTE nAnswered = 0;
     std::set<std::wstring> devices;
-    EnumInterfacePaths(classGuid, UnreadableDetail::EndsEnumeration, [&](LPCWSTR path) {
+    EnumInterfacePaths(classGuid, UnreadableDetail::EndsEnumeration, [&](LPCWSTR path, DEVINST node) {
         if (!PathMatchesVidPid(path, wVid, wPid, TRUE))
             return TRUE;
         WCHAR szAttach[BURN_DEVICE_PATH_CHARS] = {};
@@ -82,8 +83,10 @@ BYTE FindAudioDevice(const GUID& classGuid, WORD wVid, WORD wPid)
             WCHAR szIdentity[BURN_DEVICE_PATH_CHARS];
             DeviceIdentityOf(szAttach, szIdentity, ARRAYSIZE(szIdentity));
             devices.insert(szIdentity);
-            if (g_szHeldDevice[0] == 0 || wcscmp(szIdentity, g_szHeldDevice) == 0)
+            if (g_szHeldDevice[0] == 0 || (!g_bHeldDeviceGone && wcscmp(szIdentity, g_szHeldDevice) == 0)) {
                 wcscpy(g_szDevicePath, szAttach);
+                UsbDeviceInstanceOf(node, DEPTH_USB_FUNCTION, g_szDeviceInstance);
+            }
             // The count is eight bits wide; it stops at its top rather than
             // wrapping round to "none answered".
             if (nAnswered < 0xFF)
@@ -116,6 +119,7 @@ int ConnectDevice(WORD wVid, WORD wPid, HWND hWnd, DeviceNotifyProc pfnNotify, U
 BOOL DetachDevice()
 {
     g_szHeldDevice[0] = 0;
+    g_bHeldDeviceGone = FALSE;
     return DetachFromDevice(kConnection);
 }
 
@@ -123,6 +127,16 @@ void HoldAttachedDevice()
 {
     if (g_bAttached) DeviceIdentityOf(g_szDevicePath, g_szHeldDevice, ARRAYSIZE(g_szHeldDevice));
     else g_szHeldDevice[0] = 0;
+    g_bHeldDeviceGone = FALSE;
+}
+
+void NoteDeviceChange(WPARAM wParam, LPARAM lParam)
+{
+    const LPCWSTR removed = RemovedInterfaceName(wParam, lParam, KSCATEGORY_AUDIO);
+    if (removed == NULL || g_szHeldDevice[0] == 0) return;
+    WCHAR szIdentity[BURN_DEVICE_PATH_CHARS];
+    DeviceIdentityOf(removed, szIdentity, ARRAYSIZE(szIdentity));
+    if (wcscmp(szIdentity, g_szHeldDevice) == 0) g_bHeldDeviceGone = TRUE;
 }
 
 BOOL AccessEeprom(BOOL write, int wordAddress, BYTE* data, int wordCount)

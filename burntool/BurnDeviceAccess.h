@@ -43,6 +43,10 @@ BOOL DetachDevice();
 // while nothing is attached), even when others of its VID and PID come.
 void HoldAttachedDevice();
 
+// Every WM_DEVICECHANGE, dropped or not: the removal of one of the held
+// device's audio interfaces means that device has gone (g_bHeldDeviceGone).
+void NoteDeviceChange(WPARAM wParam, LPARAM lParam);
+
 // wordCount words from wordAddress, two bytes each, low byte first: the flag
 // of the last word. FALSE without a request while not attached, without a
 // driver handle, with no data or no words.

@@ -14,6 +14,8 @@ UINT g_uArrivalMsg = 0;
 UINT g_uRemovalMsg = 0;
 HDEVNOTIFY g_hDevNotify = NULL;
 WCHAR g_szDevicePath[BURN_DEVICE_PATH_CHARS] = {};
+WCHAR g_szDeviceInstance[DEVICE_INSTANCE_CHARS] = {};
+BOOL g_bHeldDeviceGone = FALSE;
 WCHAR g_szHeldDevice[BURN_DEVICE_PATH_CHARS] = {};
 int g_nDevicesFound = 0;
 WCHAR g_szDriverPath[BURN_DRIVER_PATH_CHARS] = {};
@@ -34,6 +36,8 @@ void ResetBurnDeviceState()
     g_uRemovalMsg = 0;
     g_hDevNotify = NULL;
     g_szDevicePath[0] = 0;
+    g_szDeviceInstance[0] = 0;
+    g_bHeldDeviceGone = FALSE;
     g_szHeldDevice[0] = 0;
     g_nDevicesFound = 0;
     g_szDriverPath[0] = 0;

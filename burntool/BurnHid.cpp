@@ -13,7 +13,7 @@ BOOL OpenHid(WORD wVid, WORD wPid, HWND hWnd)
 {
     g_bHidOpen = FALSE;
     g_HidControl.SetNotifyWindow(hWnd);
-    g_bHidOpen = g_HidControl.Open(wVid, wPid);
+    g_bHidOpen = g_HidControl.Open(wVid, wPid, g_szDeviceInstance);
     return g_bHidOpen ? TRUE : FALSE;
 }
 

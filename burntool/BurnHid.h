@@ -23,7 +23,8 @@ enum {
 
 extern CHidControl g_HidControl;
 
-// Opens the HID interface with that VID and PID: TRUE (1) when it opened.
+// Opens the HID interface with that VID and PID of the device the last
+// search found (g_szDeviceInstance): TRUE (1) when it opened.
 // Identifies nothing and leaves g_bAttached alone.
 BOOL OpenHid(WORD wVid, WORD wPid, HWND hWnd);
 

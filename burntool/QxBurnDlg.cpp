@@ -132,6 +132,7 @@ void CQxBurnDlg::EndWhenIdle(int nResult)
 void CQxBurnDlg::OnDestroy()
 {
     CDialog::OnDestroy();
+    StopAwaitingFunction(TRUE);
 
     if (m_hBurnThread) {
         // Only a window destroyed from outside gets here during a burn; the

@@ -15,6 +15,7 @@
 #include "burntool/BurnSettings.h"
 #include "burntool/GivenSerials.h"
 #include "burntool/resource.h"
+#include "device/DeviceTree.h"
 #include "device/EepromFormat.h"
 
 class CMessageBoxTip;
@@ -29,6 +30,14 @@ constexpr UINT WM_BURN_CLOSE_PENDING = WM_APP + 2;
 // One-shot timer that starts a burn by itself when AutoBurn is on.
 constexpr UINT_PTR IDT_AUTOBURN = 2;
 constexpr UINT AUTOBURN_DELAY_MS = 500;
+
+// Windows starts a composite device's functions one after another and
+// promises no order between DBT_DEVNODES_CHANGED and their interfaces: a
+// device may be checked before its HID function, which tells the model, has
+// come. Its check is repeated when a HID interface arrives, or once this
+// one-shot timer runs out, and only then is it refused with its message.
+constexpr UINT_PTR IDT_LATE_FUNCTION = 3;
+constexpr UINT LATE_FUNCTION_WAIT_MS = 3000;
 
 class CQxBurnDlg : public CDialog {
 public:
@@ -113,6 +122,13 @@ public:
     CMessageBoxTip* m_pTip = nullptr;
     BYTE m_DeviceImage[EEPROM_IMAGE_SIZE] = {};
 
+    // The device whose HID function is waited for (its instance ID), whether
+    // the wait runs, and whether it has run out for that device.
+    WCHAR m_szAwaitedDevice[DEVICE_INSTANCE_CHARS] = {};
+    BOOL m_bAwaitingFunction = FALSE;
+    BOOL m_bFunctionWaitOver = FALSE;
+    HDEVNOTIFY m_hFunctionNotify = nullptr;
+
     // The program path the INI paths are built from; empty: this program's own.
     // Tests point it into a folder of their own.
     CString m_strProgramPath;
@@ -161,6 +177,16 @@ private:
     // More than one device is present: Burn and AutoBurn stop, and the
     // operator is told once.
     void ShowSeveralDevices();
+    // After a failed model check: TRUE when the device checked is there but
+    // its HID function is not yet, and its wait has not run out; the wait
+    // then runs (HID interface arrivals reach the dialog, IDT_LATE_FUNCTION
+    // is set) and the check's message is held back. FALSE ends any wait.
+    BOOL AwaitLateFunction();
+    // The wait is over: the device is checked again, as on a device change.
+    void OnLateFunctionTimer();
+    // Stops the timer and the HID-interface notifications; with bForget,
+    // also forgets the device waited for.
+    void StopAwaitingFunction(BOOL bForget);
     // A worker is running or has not yet ended.
     BOOL IsBurnRunning() const;
     // The last worker's thread has not ended (it may still show its message

@@ -52,7 +52,16 @@ constexpr int kProgressSteps = 4;
 // dialog knew is acted on.
 LRESULT CQxBurnDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_DEVICECHANGE) OnDeviceChange();
+    if (message == WM_TIMER && wParam == IDT_LATE_FUNCTION) {
+        OnLateFunctionTimer();
+        return 0;
+    }
+    if (message == WM_DEVICECHANGE) {
+        // Noted even when the change itself is dropped: the device burned or
+        // checked may have been swapped for another one on its port meanwhile.
+        NoteDeviceChange(wParam, lParam);
+        OnDeviceChange();
+    }
     else if (message == WM_BURN_FINISHED) OnBurnFinished(wParam);
     else if (message == WM_BURN_CLOSE_PENDING && m_nCloseRequest) EndWhenIdle(m_nCloseRequest);
     return CDialog::WindowProc(message, wParam, lParam);
@@ -73,6 +82,9 @@ void CQxBurnDlg::OnDeviceChange()
     const int nPresent = IsDevicePresent();
     const BOOL bWereSeveral = m_bSeveralDevices;
     if (g_nDevicesFound <= 1) m_bSeveralDevices = FALSE;
+
+    // A device waited for that has gone gets no message; plugged in again, it is waited for afresh.
+    if (!nPresent) StopAwaitingFunction(TRUE);
 
     if (nPresent && !m_bConnected) {
         if (g_nDevicesFound > 1) ShowSeveralDevices();
@@ -193,7 +205,8 @@ void CQxBurnDlg::CheckDevice()
     HoldAttachedDevice();
     if (bAccepted) {
         m_bConnected = TRUE;
-    } else {
+        StopAwaitingFunction(TRUE);
+    } else if (!AwaitLateFunction()) {
         m_strError += kCannotFindDevice;
         MessageBox(m_strError, nullptr, MB_OK);
         m_strError = "";

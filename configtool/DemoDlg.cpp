@@ -1,6 +1,5 @@
 #include "configtool/DemoDlg.h"
 
-#include "device/AcceptedModels.h"
 #include "device/ChipIdentify.h"
 #include "device/DeviceConnection.h"
 #include "device/DriverChannel.h"
@@ -117,14 +116,7 @@ BOOL CDemoDlg::ConnectTo(BOOL bSameDevice)
     if (connect(wVid, wPid, m_hWnd, nullptr, WM_DEVICE_ARRIVAL, WM_DEVICE_REMOVAL) != CONNECT_OK) return FALSE;
     SetDlgItemText(IDC_CONNECT, "Stop");
 
-    // Ten UTF-16 characters, zero-filled: an unreadable name stays empty.
-    WCHAR szModel[CHIP_NAME_BYTES / sizeof(WCHAR)] = {};
-    OpenHid(wVid, wPid, m_hWnd);
-    GetChipName(szModel, sizeof(szModel));
-    CloseHid();
-
-    const std::string model = MakeModelName(szModel, sizeof(szModel) / sizeof(szModel[0]), ModelNameForm::AnsiFirstSixChars);
-    if (!IsAcceptedModel(model.c_str())) {
+    if (!ReadAcceptedModel(wVid, wPid, m_hWnd)) {
         Disconnect();
         return FALSE;
     }

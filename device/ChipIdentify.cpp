@@ -1,5 +1,6 @@
 #include "device/ChipIdentify.h"
 
+#include "device/AcceptedModels.h"
 #include "device/ChipModels.h"
 #include "device/DeviceState.h"
 #include "device/sys.h"
@@ -57,7 +58,7 @@ ChipType ChipTypeFromModel(const WCHAR* model)
 BOOL OpenHid(WORD wVid, WORD wPid, HWND hWnd)
 {
     g_HidControl.SetNotifyWindow(hWnd);
-    g_bHidOpen = g_HidControl.Open(wVid, wPid);
+    g_bHidOpen = g_HidControl.Open(wVid, wPid, g_szDeviceInstance);
     if (!g_bHidOpen)
         return FALSE;
     DetectChipType(wVid, wPid);
@@ -104,4 +105,15 @@ BOOL DetectChipType(WORD wVid, WORD wPid)
     memcpy(text, model, sizeof(text));
     g_nChipType = ChipTypeFromModel(text);
     return TRUE;
+}
+
+BOOL ReadAcceptedModel(WORD wVid, WORD wPid, HWND hWnd)
+{
+    // Ten UTF-16 characters, zero-filled: an unreadable name stays empty.
+    WCHAR szModel[CHIP_NAME_BYTES / sizeof(WCHAR)] = {};
+    OpenHid(wVid, wPid, hWnd);
+    GetChipName(szModel, sizeof(szModel));
+    CloseHid();
+    const std::string model = MakeModelName(szModel, sizeof(szModel) / sizeof(szModel[0]), ModelNameForm::AnsiFirstSixChars);
+    return IsAcceptedModel(model.c_str());
 }

@@ -22,8 +22,9 @@ enum {
 
 extern CHidControl g_HidControl;
 
-// Opens the HID interface with that VID and PID; on success identifies the
-// chip and counts the device as attached.
+// Opens the HID interface with that VID and PID of the device the last
+// connect found (g_szDeviceInstance); on success identifies the chip and
+// counts the device as attached.
 BOOL OpenHid(WORD wVid, WORD wPid, HWND hWnd);
 
 // Copies the model string (20 bytes, at most length) into buffer: HID_DONE;
@@ -36,6 +37,11 @@ int CloseHid();
 // Sets g_nChipType from the VID/PID table or else from the model string.
 // TRUE only when a model string was read and compared.
 BOOL DetectChipType(WORD wVid, WORD wPid);
+
+// The configuration tool's model check of the device the last connect found:
+// OpenHid, GetChipName into a zeroed buffer, CloseHid, and the accepted-model
+// comparison of the name read (an unreadable name is empty and refused).
+BOOL ReadAcceptedModel(WORD wVid, WORD wPid, HWND hWnd);
 
 // The chip type a model string names (its first six characters decide).
 ChipType ChipTypeFromModel(const WCHAR* model);

@@ -3,6 +3,7 @@
 #include "device/ChipIdentify.h"
 #include "device/ConnectionCore.h"
 #include "device/DeviceGuids.h"
+#include "device/DeviceTree.h"
 #include "device/DriverCommands.h"
 #include "device/DriverInterface.h"
 #include "device/InterfaceEnum.h"
@@ -33,32 +34,64 @@ BYTE ConnectProbeRequest()
     return (g_nChipType == CHIP_QXA510 || g_nChipType == CHIP_QXA561) ? 0 : 2;
 }
 
+enum class DeviceChoice {
+    AnyMatch,    // the owner's own connect: the last matching interface enumerated
+    SameDevice,  // only the device attached last; any match before one was attached
+};
+
+enum class ModelCheck {
+    ByOwner,    // the owner reads the model itself after the connect
+    OnAttach,   // the monitoring's reconnect: nobody else looks at what it attached
+};
+
+int ConnectChoosing(DeviceChoice choice, ModelCheck check, const ConnectRequest& request);
+
 // Connects again with what the owner gave last time, unless the attached
 // device still answers. Only to that same device: the owner works on the
 // device it connected to, and another one with the same VID and PID that
-// happens to be present must not take its place unseen. A device that went
-// and is back only in part, its HID function that tells the model still
-// starting, is attached again unidentified and does not answer: it is no
-// longer known as the device the owner connected to, and the owner is told
-// that one went, as it is when nothing is found.
+// happens to be present must not take its place unseen. What it attaches
+// has its model checked as the owner's connect checks it: a device that is
+// back only in part (its HID function, which tells the model, still
+// starting) or one of a model no tool takes is let go again, and the owner
+// is told the device went, as it is when nothing is found.
 void ReconnectIfGone()
 {
     if (ProbeDevice())
         return;
-    const BOOL bWasIdentified = g_bAttached && g_nChipType != CHIP_NONE;
-    const int nResult = ConnectSameDevice(g_wVid, g_wPid, g_hNotifyWnd, g_pfnNotify, g_uArrivalMsg, g_uRemovalMsg);
-    if (bWasIdentified && nResult == CONNECT_PROBE_FAILED && g_nChipType == CHIP_NONE)
-        NotifyOwner(g_uRemovalMsg);
+    ConnectChoosing(DeviceChoice::SameDevice, ModelCheck::OnAttach,
+                    {g_wVid, g_wPid, g_hNotifyWnd, g_pfnNotify, g_uArrivalMsg, g_uRemovalMsg});
 }
 
-BOOL IsUsbInterfaceChange(LPARAM lParam)
+// TRUE when the notification is the removal of the interface the owner connected to.
+BOOL IsConnectedInterfaceRemoval(WPARAM wParam, LPARAM lParam)
 {
-    const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam);
-    if (header == NULL || header->dbch_devicetype != DBT_DEVTYP_DEVICEINTERFACE ||
-        header->dbch_size < offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name))
-        return FALSE;
-    const auto* change = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(header);
-    return memcmp(&change->dbcc_classguid, &GUID_DEVINTERFACE_USB_DEVICE, sizeof(GUID)) == 0;
+    const LPCWSTR removed = RemovedInterfaceName(wParam, lParam, GUID_DEVINTERFACE_USB_DEVICE);
+    return removed != NULL && g_szConnectedPath[0] != 0 && IsSameInterfacePath(removed, g_szConnectedPath);
+}
+
+// The device the owner connected to has gone. Whatever turns up under its
+// path later may be another device on the same port (without a USB serial
+// number a device's path comes from its port), and any other device is not
+// the owner's either: nothing is attached again until the owner connects.
+// The owner is told, and watching goes on.
+void ForgetConnectedDevice()
+{
+    g_bConnectedDeviceGone = TRUE;
+    if (!g_bAttached)
+        return;
+    SendDetach(g_hDriver);
+    g_bAttached = FALSE;
+    g_nChipType = CHIP_NONE;
+    NotifyOwner(g_uRemovalMsg);
+}
+
+// The found device stops being attached: its model was not accepted.
+void LetGoOfFound()
+{
+    SendDetach(g_hDriver);
+    g_bAttached = FALSE;
+    g_nChipType = CHIP_NONE;
+    memset(g_szDevicePath, 0, sizeof(g_szDevicePath));
 }
 
 // Identifies the chip, attaches the driver to the found path (in the attach
@@ -87,41 +120,50 @@ int AttachFound(WORD wVid, WORD wPid, WCHAR (&path)[DEVICE_PATH_CHARS])
     return nResult;
 }
 
-enum class DeviceChoice {
-    AnyMatch,    // the owner's own connect: the last matching interface enumerated
-    SameDevice,  // only the device attached last; any match before one was attached
-};
-
-int ConnectChoosing(DeviceChoice choice, const ConnectRequest& request)
+int ConnectChoosing(DeviceChoice choice, ModelCheck check, const ConnectRequest& request)
 {
     BOOL bWasAttached = FALSE;
     if (!BeginConnect(kConnection, request, GUID_DEVINTERFACE_USB_DEVICE, &bWasAttached))
         return CONNECT_NOT_FOUND;
     if (bWasAttached)
         g_nChipType = CHIP_NONE;
-    if (choice == DeviceChoice::AnyMatch)
+    if (choice == DeviceChoice::AnyMatch) {
         g_szConnectedPath[0] = 0;
+        g_bConnectedDeviceGone = FALSE;
+    }
 
     WCHAR szPath[DEVICE_PATH_CHARS] = {};
+    WCHAR szInstance[DEVICE_INSTANCE_CHARS] = {};
     memset(g_szDevicePath, 0, sizeof(g_szDevicePath));
+    g_szDeviceInstance[0] = 0;
     BOOL bFound = FALSE;
+    const BOOL bSearch = choice == DeviceChoice::AnyMatch || !g_bConnectedDeviceGone;
     // When several interfaces qualify, the last one enumerated wins. A path too
     // long for the parser matches nothing, so every match fits szPath.
-    EnumInterfacePaths(GUID_DEVINTERFACE_USB_DEVICE, UnreadableDetail::EndsEnumeration, [&](LPCWSTR path) {
-        if (PathMatchesVidPid(path, request.wVid, request.wPid, FALSE) &&
-            (g_szConnectedPath[0] == 0 || IsSameInterfacePath(path, g_szConnectedPath))) {
-            wcscpy(szPath, path);
-            bFound = TRUE;
-        }
-        return TRUE;
-    });
+    EnumInterfacePaths(GUID_DEVINTERFACE_USB_DEVICE, UnreadableDetail::EndsEnumeration,
+                       [&](LPCWSTR path, DEVINST node) {
+                           if (bSearch && PathMatchesVidPid(path, request.wVid, request.wPid, FALSE) &&
+                               (g_szConnectedPath[0] == 0 || IsSameInterfacePath(path, g_szConnectedPath))) {
+                               wcscpy(szPath, path);
+                               // The USB-class interface lives on the USB device itself.
+                               UsbDeviceInstanceOf(node, DEPTH_USB_DEVICE, szInstance);
+                               bFound = TRUE;
+                           }
+                           return TRUE;
+                       });
 
     int nResult = CONNECT_NOT_FOUND;
     if (bFound) {
         WCHAR szFound[DEVICE_PATH_CHARS];
         wcscpy(szFound, szPath);  // the attach rewrites szPath into the attach form
+        wcscpy(g_szDeviceInstance, szInstance);
         nResult = AttachFound(request.wVid, request.wPid, szPath);
-        if (nResult != CONNECT_ATTACH_REFUSED)
+        if (nResult != CONNECT_ATTACH_REFUSED && check == ModelCheck::OnAttach &&
+            !ReadAcceptedModel(request.wVid, request.wPid, NULL)) {
+            LetGoOfFound();
+            nResult = CONNECT_NOT_FOUND;
+        }
+        if (nResult != CONNECT_ATTACH_REFUSED && nResult != CONNECT_NOT_FOUND)
             wcscpy(g_szConnectedPath, szFound);
     }
 
@@ -143,13 +185,15 @@ void NotifyOwner(UINT message) { NotifyOwnerOf(g_hNotifyWnd, g_pfnNotify, messag
 
 int ConnectDevice(WORD wVid, WORD wPid, HWND hWnd, DeviceNotifyProc pfnNotify, UINT uArrivalMsg, UINT uRemovalMsg)
 {
-    return ConnectChoosing(DeviceChoice::AnyMatch, {wVid, wPid, hWnd, pfnNotify, uArrivalMsg, uRemovalMsg});
+    return ConnectChoosing(DeviceChoice::AnyMatch, ModelCheck::ByOwner,
+                           {wVid, wPid, hWnd, pfnNotify, uArrivalMsg, uRemovalMsg});
 }
 
 int ConnectSameDevice(WORD wVid, WORD wPid, HWND hWnd, DeviceNotifyProc pfnNotify, UINT uArrivalMsg,
                       UINT uRemovalMsg)
 {
-    return ConnectChoosing(DeviceChoice::SameDevice, {wVid, wPid, hWnd, pfnNotify, uArrivalMsg, uRemovalMsg});
+    return ConnectChoosing(DeviceChoice::SameDevice, ModelCheck::ByOwner,
+                           {wVid, wPid, hWnd, pfnNotify, uArrivalMsg, uRemovalMsg});
 }
 
 BOOL DetachDevice()
@@ -160,7 +204,7 @@ BOOL DetachDevice()
     return DetachFromDevice(kConnection);
 }
 
-void HandleDeviceChange(WPARAM /*wParam*/, LPARAM lParam)
+void HandleDeviceChange(WPARAM wParam, LPARAM lParam)
 {
     if (!g_bMonitoring)
         return;
@@ -171,8 +215,14 @@ void HandleDeviceChange(WPARAM /*wParam*/, LPARAM lParam)
         g_uReconnectTimer = sys::SetTimer(NULL, RECONNECT_TIMER_ID, RECONNECT_DELAY_MS, ReconnectTimerProc);
         return;
     }
-    // Arrival and removal of any USB device are handled alike.
-    if (IsUsbInterfaceChange(lParam))
+    if (InterfaceChangeOf(lParam, GUID_DEVINTERFACE_USB_DEVICE) == NULL)
+        return;
+    // The removal of the interface connected to means that device has gone,
+    // whatever answers now; any other arrival or removal may have been ours
+    // (a message handled late tells of a device as it was), so the probe decides.
+    if (IsConnectedInterfaceRemoval(wParam, lParam))
+        ForgetConnectedDevice();
+    else
         ReconnectIfGone();
 }
 

@@ -32,15 +32,20 @@ int ConnectDevice(WORD wVid, WORD wPid, HWND hWnd, DeviceNotifyProc pfnNotify, U
 
 // As ConnectDevice, but takes only the device attached last, should it be
 // present (another one with the same VID and PID is passed over; the result
-// is then 0); before any was attached, any match. The monitoring's reconnect
-// uses it, and so does an owner that connects again to the device it had.
+// is then 0); before any was attached, any match; none once Windows told of
+// the removal of that device's interface. The monitoring's reconnect uses it
+// (and checks the model of what it attached, letting go of a device of a
+// model no tool takes), and so does an owner that connects again to the
+// device it had.
 int ConnectSameDevice(WORD wVid, WORD wPid, HWND hWnd, DeviceNotifyProc pfnNotify, UINT uArrivalMsg,
                       UINT uRemovalMsg);
 
 // Ends the attachment and the watching; the detach's success flag, FALSE without a driver handle.
 BOOL DetachDevice();
 
-// Every WM_DEVICECHANGE of the owner window comes here.
+// Every WM_DEVICECHANGE of the owner window comes here. The removal of the
+// interface connected to ends the attachment at once (removal message); any
+// other change of a USB-class interface lets the probe decide.
 void HandleDeviceChange(WPARAM wParam, LPARAM lParam);
 
 void CALLBACK ReconnectTimerProc(HWND hWnd, UINT uMsg, UINT_PTR idEvent, DWORD dwTime);

@@ -2,6 +2,10 @@
 
 #include "device/sys.h"
 
+#include <cstddef>
+#include <cstring>
+#include <cwchar>
+
 void NotifyOwnerOf(HWND hWnd, DeviceNotifyProc pfnNotify, UINT message)
 {
     if (message == 0)
@@ -30,4 +34,27 @@ void UnregisterInterfaceNotification(HDEVNOTIFY& hDevNotify)
         sys::UnregisterDeviceNotification(hDevNotify);
         hDevNotify = NULL;
     }
+}
+
+const DEV_BROADCAST_DEVICEINTERFACE_W* InterfaceChangeOf(LPARAM lParam, const GUID& classGuid)
+{
+    const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam);
+    if (header == NULL || header->dbch_devicetype != DBT_DEVTYP_DEVICEINTERFACE ||
+        header->dbch_size < offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name))
+        return NULL;
+    const auto* change = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(header);
+    return memcmp(&change->dbcc_classguid, &classGuid, sizeof(GUID)) == 0 ? change : NULL;
+}
+
+LPCWSTR RemovedInterfaceName(WPARAM wParam, LPARAM lParam, const GUID& classGuid)
+{
+    if (wParam != DBT_DEVICEREMOVECOMPLETE)
+        return NULL;
+    const DEV_BROADCAST_DEVICEINTERFACE_W* change = InterfaceChangeOf(lParam, classGuid);
+    if (change == NULL)
+        return NULL;
+    const size_t chars = (change->dbcc_size - offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name)) / sizeof(WCHAR);
+    if (chars == 0 || wmemchr(change->dbcc_name, 0, chars) == NULL)
+        return NULL;
+    return change->dbcc_name;
 }

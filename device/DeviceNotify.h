@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <dbt.h>
 
 // Notification messages both tools hand to the connect operation.
 #define WM_DEVICE_ARRIVAL (WM_USER + 100)
@@ -21,3 +22,11 @@ HDEVNOTIFY RegisterInterfaceNotification(HWND hWnd, const GUID& classGuid);
 
 // Ends a registration if there is one and clears the handle.
 void UnregisterInterfaceNotification(HDEVNOTIFY& hDevNotify);
+
+// The interface change a WM_DEVICECHANGE's lParam tells of when it is one of
+// that class; NULL for anything else.
+const DEV_BROADCAST_DEVICEINTERFACE_W* InterfaceChangeOf(LPARAM lParam, const GUID& classGuid);
+
+// The path of the interface of that class whose removal a WM_DEVICECHANGE
+// tells of; NULL for anything else, and for a name not ended within its record.
+LPCWSTR RemovedInterfaceName(WPARAM wParam, LPARAM lParam, const GUID& classGuid);

@@ -17,7 +17,9 @@ UINT g_uRemovalMsg = 0;
 HDEVNOTIFY g_hDevNotify = NULL;
 UINT_PTR g_uReconnectTimer = 0;
 WCHAR g_szDevicePath[DEVICE_PATH_CHARS] = {};
+WCHAR g_szDeviceInstance[DEVICE_INSTANCE_CHARS] = {};
 WCHAR g_szConnectedPath[DEVICE_PATH_CHARS] = {};
+BOOL g_bConnectedDeviceGone = FALSE;
 WCHAR g_szDriverPath[DRIVER_PATH_CHARS] = {};
 
 void ResetDeviceAccessState()
@@ -39,6 +41,8 @@ void ResetDeviceAccessState()
     g_hDevNotify = NULL;
     g_uReconnectTimer = 0;
     g_szDevicePath[0] = 0;
+    g_szDeviceInstance[0] = 0;
     g_szConnectedPath[0] = 0;
+    g_bConnectedDeviceGone = FALSE;
     g_szDriverPath[0] = 0;
 }

@@ -8,6 +8,7 @@
 
 #include "device/ChipType.h"
 #include "device/DeviceNotify.h"  // WM_DEVICE_ARRIVAL, WM_DEVICE_REMOVAL, DeviceNotifyProc
+#include "device/DeviceTree.h"    // DEVICE_INSTANCE_CHARS
 
 enum {
     DEVICE_PATH_CHARS = 1024,
@@ -31,11 +32,18 @@ extern UINT g_uRemovalMsg;
 extern HDEVNOTIFY g_hDevNotify;
 extern UINT_PTR g_uReconnectTimer;
 extern WCHAR g_szDevicePath[DEVICE_PATH_CHARS];
+// The instance ID of the USB device whose interface the last connect found;
+// the HID interface that tells the model is looked for on that device only.
+extern WCHAR g_szDeviceInstance[DEVICE_INSTANCE_CHARS];
 // The interface path, as SetupAPI reports it, of the device attached last
 // since the owner's last ConnectDevice; empty before one was attached. It
 // outlives a removal, so a reconnect can tell that device from another one
 // with the same VID and PID.
 extern WCHAR g_szConnectedPath[DEVICE_PATH_CHARS];
+// Windows told of the removal of that interface: the device has gone, and a
+// reconnect attaches nothing until the owner connects again (whatever comes
+// back under that path may be another device on the same port).
+extern BOOL g_bConnectedDeviceGone;
 extern WCHAR g_szDriverPath[DRIVER_PATH_CHARS];
 
 // Back to the start-up values; for tests, which share one process.

@@ -1,5 +1,6 @@
 #include "device/HidControl.h"
 
+#include "device/DeviceTree.h"
 #include "device/InterfaceEnum.h"
 #include "device/sys.h"
 
@@ -76,14 +77,18 @@ void CHidControl::FormatReadEventName(__int64 now, char (&name)[HID_EVENT_NAME_C
     snprintf(name, sizeof(name), "QX_HID_READ_EVENT %d", static_cast<int>(static_cast<__int32>(now)));
 }
 
-BOOL CHidControl::Open(WORD wVid, WORD wPid)
+BOOL CHidControl::Open(WORD wVid, WORD wPid, LPCWSTR deviceInstance)
 {
     GUID hidClass;
     sys::HidD_GetHidGuid(&hidClass);
     BOOL bOpen = FALSE;
-    EnumInterfacePaths(hidClass, UnreadableDetail::Skipped, [&](LPCWSTR path) {
+    EnumInterfacePaths(hidClass, UnreadableDetail::Skipped, [&](LPCWSTR path, DEVINST node) {
+        WCHAR szDevice[DEVICE_INSTANCE_CHARS];
+        if (!UsbDeviceInstanceOf(node, DEPTH_HID_COLLECTION, szDevice) ||
+            !IsSameDeviceInstance(szDevice, deviceInstance))
+            return TRUE;
         bOpen = TakeIfMatching(path, wVid, wPid);
-        return !bOpen;  // the first matching interface wins
+        return bOpen ? FALSE : TRUE;  // the first matching interface wins
     });
     return bOpen;
 }

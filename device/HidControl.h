@@ -1,5 +1,5 @@
-// CHidControl: the HID interface of the device with a given VID and PID, used
-// to read its indexed strings (the chip-model name). Each tool has one global
+// CHidControl: the HID interface of one USB device, with a given VID and PID,
+// used to read its indexed strings (the chip-model name). Each tool has one global
 // instance; the two differ only in how the device event is named.
 #pragma once
 
@@ -23,9 +23,12 @@ public:
     CHidControl(const CHidControl&) = delete;
     CHidControl& operator=(const CHidControl&) = delete;
 
-    // Opens the first present HID interface with that VID and PID whose input
-    // and output reports are both non-empty; TRUE when one is open.
-    BOOL Open(WORD wVid, WORD wPid);
+    // Opens the first present HID interface of the USB device with that
+    // instance ID (device/DeviceTree.h) that has that VID and PID and whose
+    // input and output reports are both non-empty; TRUE when one is open.
+    // Another device's interfaces are not opened at all: with two devices of
+    // one VID and PID, the model read must be the attached device's.
+    BOOL Open(WORD wVid, WORD wPid, LPCWSTR deviceInstance);
     // Releases the interface and the named events; always TRUE.
     BOOL Close();
     // HidD_GetIndexedString under the lock; FALSE without an open interface.

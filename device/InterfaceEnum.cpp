@@ -11,7 +11,8 @@ namespace {
 enum class DetailRead { Read, Unallocatable, Unreadable };
 
 // Reads one interface's detail with the usual two calls: the size first, then the record.
-DetailRead ReadDetail(HDEVINFO hDevInfo, SP_DEVICE_INTERFACE_DATA& iface, std::unique_ptr<BYTE[]>& record)
+DetailRead ReadDetail(HDEVINFO hDevInfo, SP_DEVICE_INTERFACE_DATA& iface, std::unique_ptr<BYTE[]>& record,
+                      SP_DEVINFO_DATA& device)
 {
     DWORD cbNeeded = 0;
     if (sys::SetupDiGetDeviceInterfaceDetailW(hDevInfo, &iface, NULL, 0, &cbNeeded, NULL))
@@ -25,7 +26,8 @@ DetailRead ReadDetail(HDEVINFO hDevInfo, SP_DEVICE_INTERFACE_DATA& iface, std::u
         return DetailRead::Unallocatable;
     auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(record.get());
     detail->cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
-    if (!sys::SetupDiGetDeviceInterfaceDetailW(hDevInfo, &iface, detail, cbNeeded, NULL, NULL))
+    device.cbSize = sizeof(device);
+    if (!sys::SetupDiGetDeviceInterfaceDetailW(hDevInfo, &iface, detail, cbNeeded, NULL, &device))
         return DetailRead::Unreadable;
     return DetailRead::Read;
 }
@@ -41,7 +43,8 @@ BOOL EnumInterfacePaths(const GUID& classGuid, UnreadableDetail unreadable, cons
     iface.cbSize = sizeof(iface);
     for (DWORD index = 0; sys::SetupDiEnumDeviceInterfaces(hDevInfo, NULL, &classGuid, index, &iface); ++index) {
         std::unique_ptr<BYTE[]> record;
-        const DetailRead read = ReadDetail(hDevInfo, iface, record);
+        SP_DEVINFO_DATA device = {};
+        const DetailRead read = ReadDetail(hDevInfo, iface, record, device);
         if (read == DetailRead::Unallocatable)
             continue;
         if (read == DetailRead::Unreadable) {
@@ -49,7 +52,7 @@ BOOL EnumInterfacePaths(const GUID& classGuid, UnreadableDetail unreadable, cons
                 break;
             continue;
         }
-        if (!onPath(reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(record.get())->DevicePath))
+        if (!onPath(reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(record.get())->DevicePath, device.DevInst))
             break;
     }
     sys::SetupDiDestroyDeviceInfoList(hDevInfo);

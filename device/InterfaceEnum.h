@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <cfgmgr32.h>
 
 #include <functional>
 
@@ -12,8 +13,9 @@ enum class UnreadableDetail {
     Skipped,          // the HID search: go on with the next interface
 };
 
-// Called with each interface path in enumeration order; FALSE stops the walk.
-using InterfacePathCallback = std::function<BOOL(LPCWSTR path)>;
+// Called with each interface path in enumeration order and the device node
+// the interface lives on (0 when SetupAPI did not tell it); FALSE stops the walk.
+using InterfacePathCallback = std::function<BOOL(LPCWSTR path, DEVINST node)>;
 
 // Walks the present interfaces of the class. An interface whose detail record
 // cannot be allocated is always skipped; one whose size query tells no usable

@@ -32,6 +32,9 @@ const Api kRealApi = {
     ::SetupDiGetDeviceInterfaceDetailW,
     ::SetupDiDestroyDeviceInfoList,
 
+    ::CM_Get_Parent,
+    ::CM_Get_Device_IDW,
+
     ::HidD_GetHidGuid,
     ::HidD_GetAttributes,
     ::HidD_GetPreparsedData,

@@ -1,7 +1,8 @@
 // The device-facing platform seam.
 //
 // Everything the device access does to the outside world (the driver device,
-// the service manager, SetupAPI, the HID class library, device notifications,
+// the service manager, SetupAPI and the configuration manager's device tree,
+// the HID class library, device notifications,
 // the performance counter and Sleep, the reconnect timer, the Windows version
 // and the WOW64 look-up, the program path and the debugger output) goes
 // through these forwarders. They call a table that is bound to the real
@@ -13,6 +14,7 @@
 
 #include <windows.h>
 #include <setupapi.h>
+#include <cfgmgr32.h>
 #include <dbt.h>
 extern "C" {
 #include <hidsdi.h>
@@ -47,6 +49,10 @@ struct Api {
                                                    PSP_DEVICE_INTERFACE_DETAIL_DATA_W, DWORD, PDWORD,
                                                    PSP_DEVINFO_DATA);
     BOOL(WINAPI* SetupDiDestroyDeviceInfoList)(HDEVINFO);
+
+    // Configuration manager: the device tree
+    CONFIGRET(WINAPI* CM_Get_Parent)(PDEVINST, DEVINST, ULONG);
+    CONFIGRET(WINAPI* CM_Get_Device_IDW)(DEVINST, PWSTR, ULONG, ULONG);
 
     // HID class library
     void(WINAPI* HidD_GetHidGuid)(LPGUID);
@@ -105,6 +111,9 @@ inline HDEVINFO SetupDiGetClassDevsW(const GUID* g, PCWSTR e, HWND w, DWORD f) {
 inline BOOL SetupDiEnumDeviceInterfaces(HDEVINFO s, PSP_DEVINFO_DATA d, const GUID* g, DWORD i, PSP_DEVICE_INTERFACE_DATA o) { return Current().SetupDiEnumDeviceInterfaces(s, d, g, i, o); }
 inline BOOL SetupDiGetDeviceInterfaceDetailW(HDEVINFO s, PSP_DEVICE_INTERFACE_DATA i, PSP_DEVICE_INTERFACE_DETAIL_DATA_W d, DWORD size, PDWORD req, PSP_DEVINFO_DATA info) { return Current().SetupDiGetDeviceInterfaceDetailW(s, i, d, size, req, info); }
 inline BOOL SetupDiDestroyDeviceInfoList(HDEVINFO s) { return Current().SetupDiDestroyDeviceInfoList(s); }
+
+inline CONFIGRET CM_Get_Parent(PDEVINST parent, DEVINST node, ULONG flags) { return Current().CM_Get_Parent(parent, node, flags); }
+inline CONFIGRET CM_Get_Device_IDW(DEVINST node, PWSTR buffer, ULONG length, ULONG flags) { return Current().CM_Get_Device_IDW(node, buffer, length, flags); }
 
 inline void HidD_GetHidGuid(LPGUID g) { Current().HidD_GetHidGuid(g); }
 inline BOOLEAN HidD_GetAttributes(HANDLE h, PHIDD_ATTRIBUTES a) { return Current().HidD_GetAttributes(h, a); }

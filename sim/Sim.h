@@ -172,6 +172,15 @@ struct HidSpec {
 
 struct DeviceSpec {
     WORD vid = 0x1E5A, pid = 0x0A10;
+    // The USB port it is plugged into (of the one hub). Without a USB serial
+    // number the device's instance ID, and with it every interface path, comes
+    // from the port: two such devices that use one port in turn share their
+    // paths, as on Windows. A device whose EEPROM gives a serial number (a
+    // valid header with the serial bit set and printable characters other
+    // than ',') has its instance ID from that number instead. The ID is taken
+    // when the device is added and at each plug, as Windows reads the
+    // descriptors at enumeration; the paths AcceptedDevice built follow it.
+    int port = 1;
     std::wstring usbPath;                   // USB-class interface; empty: none
     std::vector<std::wstring> audioPaths;   // audio-class interfaces
     std::vector<HidSpec> hids;
@@ -184,6 +193,28 @@ struct DeviceSpec {
 // The port goes into the instance parts of the paths, so devices of one VID
 // and PID on different ports have paths of their own.
 DeviceSpec AcceptedDevice(WORD vid = 0x1E5A, WORD pid = 0x0A10, const wchar_t* model = L"QXA510", int port = 1);
+
+// ---------------------------------------------------------------- device tree
+
+// Each device hangs in the configuration manager's tree as Windows builds it
+// for a composite USB device: the USB device (USB\VID_xxxx&PID_xxxx\<serial
+// number or port>), under it one node per audio interface path's function
+// (USB\...&MI_00\...) and one per HID interface's function (USB\...&MI_03\...),
+// and under each HID function its HID collection (HID\...), on which the HID
+// interface lives. CM_Get_Parent and CM_Get_Device_IDW walk it; a node of a
+// device or function that is not there fails with CR_NO_SUCH_DEVNODE.
+// The instance ID of the device's USB device node as it stands now.
+std::wstring DeviceInstanceId(int id);
+// Moves an unplugged device to another port (false while it is plugged in).
+bool SetPort(int id, int port);
+// The port of a device; a port no plugged-in device uses (the lowest from 1).
+int PortOf(int id);
+int FreePort();
+// A person swaps devices: the plugged-in one goes and the unplugged one takes
+// its port, each at once and untold (a tool busy meanwhile learns of both
+// afterwards, through SendInterfaceChange). False when out is not plugged in
+// or in is.
+bool SwapOnPort(int out, int in);
 
 // Adds a device, present at once (no notification); returns its id.
 int AddDevice(const DeviceSpec& spec);
@@ -215,9 +246,17 @@ int PlugGeneration(int id);
 // its own, some time apart. An unplug cuts the device off at once (every
 // request and handle fails from then on) while its functions are withdrawn
 // the other way round, HID first, each told on its own.
+// Windows promises no order between DBT_DEVNODES_CHANGED and a function's
+// interface arrivals; an arriving function is told in one of these ways.
+enum class NotifyOrder {
+    AfterListed,      // listed, DBT_DEVNODES_CHANGED, then its interface arrivals
+    BeforeListed,     // DBT_DEVNODES_CHANGED while it is not yet listed, then listed, then its interface arrivals
+    InterfaceOnly,    // listed, then its interface arrivals, no DBT_DEVNODES_CHANGED at all
+};
 struct PlugTimings {
     DWORD arrivalGapMs = 150;  // between one function's arrival and the next
     DWORD removalGapMs = 30;   // between one function's removal and the next
+    NotifyOrder order = NotifyOrder::AfterListed;
 };
 struct PlugStep {
     DeviceFunction function;
@@ -231,9 +270,14 @@ bool SetPlugged(int id, bool plugged);
 // A function arrives only while its device is plugged in.
 bool SetFunctionPresent(int id, DeviceFunction function, bool present);
 // What Windows then tells: for an arrival, DBT_DEVNODES_CHANGED and then
-// the function's interface arrivals; for a removal, its interface removals
-// and then DBT_DEVNODES_CHANGED (see SendInterfaceChange, SendDevNodesChanged).
-void TellFunctionChange(int id, DeviceFunction function, bool arrived);
+// the function's interface arrivals (or as the order says); for a removal,
+// its interface removals and then DBT_DEVNODES_CHANGED (see
+// SendInterfaceChange, SendDevNodesChanged).
+void TellFunctionChange(int id, DeviceFunction function, bool arrived,
+                        NotifyOrder order = NotifyOrder::AfterListed);
+// An arrival in any order: what is told before the function is listed, the
+// listing, and what is told after it. False when the function did not come.
+bool ArriveFunction(int id, DeviceFunction function, NotifyOrder order);
 
 // The instant forms, for tests of one layer on the virtual clock: the device
 // and all of its functions come or go at once (no time between them), and

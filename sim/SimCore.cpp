@@ -45,12 +45,19 @@ HANDLE WINAPI SimCreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY
     // The driver device applies a scheduled CreateFileW failure itself, so the failed open is recorded.
     if (name && IsDriverDeviceName(name))
         return OpenDriverDevice(access, share, creation, flags);
-    if (name && IsHidPath(name)) {
+    InterfaceRef found;
+    const PathLookup lookup = name ? FindInterface(name, found) : PathLookup::Unknown;
+    if (lookup != PathLookup::Unknown) {
         if (ShouldFail("CreateFileW")) {
             SetLastError(ERROR_ACCESS_DENIED);
             return INVALID_HANDLE_VALUE;
         }
-        return OpenHidDevice(name, access, share, creation, flags);
+        // Only the HID interfaces are opened this way; the others belong to their drivers.
+        if (lookup == PathLookup::Absent || found.function != DeviceFunction::Hid) {
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            return INVALID_HANDLE_VALUE;
+        }
+        return OpenHidDevice(found, creation);
     }
     return ::CreateFileW(name, access, share, sa, creation, flags, templ);
 }
@@ -244,6 +251,9 @@ const sys::Api kSimApi = {
     Locked<detail::SetupDiEnumDeviceInterfaces>::Call,
     Locked<detail::SetupDiGetDeviceInterfaceDetailW>::Call,
     Locked<detail::SetupDiDestroyDeviceInfoList>::Call,
+
+    Locked<detail::CM_Get_Parent>::Call,
+    Locked<detail::CM_Get_Device_IDW>::Call,
 
     Locked<detail::HidD_GetHidGuid>::Call,
     Locked<detail::HidD_GetAttributes>::Call,

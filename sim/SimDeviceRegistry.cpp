@@ -70,23 +70,28 @@ std::vector<std::wstring> InterfacePaths(const DeviceSpec& spec, DeviceFunction 
     return paths;
 }
 
-bool FindFunctionByPath(const std::wstring& path, int& id, DeviceFunction& function)
+PathLookup FindInterface(const std::wstring& path, InterfaceRef& found)
 {
+    PathLookup result = PathLookup::Unknown;
     for (const auto& entry : W().devices) {
         const DeviceEntry& d = *entry.second;
         for (DeviceFunction f : kAllFunctions) {
-            if (!d.functionPresent[static_cast<int>(f)])
-                continue;
-            for (const std::wstring& p : InterfacePaths(d.spec, f)) {
-                if (SamePath(p, path)) {
-                    id = entry.first;
-                    function = f;
-                    return true;
+            const std::vector<std::wstring> paths = InterfacePaths(d.spec, f);
+            for (size_t i = 0; i < paths.size(); ++i) {
+                if (!SamePath(paths[i], path))
+                    continue;
+                if (!d.present || !d.functionPresent[static_cast<int>(f)]) {
+                    result = PathLookup::Absent;
+                    continue;
                 }
+                found.device = entry.first;
+                found.function = f;
+                found.index = static_cast<int>(i);
+                return PathLookup::Present;
             }
         }
     }
-    return false;
+    return result;
 }
 
 namespace {
@@ -120,20 +125,19 @@ DeviceSpec AcceptedDevice(WORD vid, WORD pid, const wchar_t* model, int port)
 {
     wchar_t ids[32];
     swprintf(ids, 32, L"vid_%04x&pid_%04x", vid, pid);
-    const std::wstring usbPort = std::to_wstring(port);
-    const std::wstring functionPort = std::to_wstring(port - 1);
+    // Erased, so without a serial number: the port names the device.
+    const detail::InstanceParts parts = detail::InstancePartsFor(std::wstring(), port);
 
     DeviceSpec spec;
     spec.vid = vid;
     spec.pid = pid;
-    spec.usbPath = std::wstring(L"\\\\?\\usb#") + ids + L"#5&1a2b3c&0&" + usbPort +
-                   L"#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
-    spec.audioPaths = {std::wstring(L"\\\\?\\usb#") + ids + L"&mi_00#6&2b3c&" + functionPort +
-                       L"&0000#{6994ad04-93ef-11d0-a3cc-00a0c9223196}\\global"};
+    spec.port = port;
+    spec.usbPath = std::wstring(L"\\\\?\\usb#") + ids + L"#" + parts.device + L"#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+    spec.audioPaths = {std::wstring(L"\\\\?\\usb#") + ids + L"&mi_00#" + parts.audio +
+                       L"#{6994ad04-93ef-11d0-a3cc-00a0c9223196}\\global"};
 
     HidSpec hid;
-    hid.path = std::wstring(L"\\\\?\\hid#") + ids + L"&mi_03#7&3c4d&" + functionPort +
-               L"&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+    hid.path = std::wstring(L"\\\\?\\hid#") + ids + L"&mi_03#" + parts.hid + L"#{4d1e55b2-f16f-11cf-88cb-001111000030}";
     hid.vid = vid;
     hid.pid = pid;
     hid.strings[50] = model;
@@ -152,6 +156,9 @@ int AddDevice(const DeviceSpec& spec)
     const int id = detail::W().nextDeviceId++;
     auto entry = std::make_unique<detail::DeviceEntry>();
     entry->spec = spec;
+    // The paths were built for the port; the EEPROM may give a serial number.
+    entry->instance = detail::InstancePartsFor(std::wstring(), spec.port);
+    detail::RefreshInstance(*entry);
     detail::W().devices[id] = std::move(entry);
     return id;
 }

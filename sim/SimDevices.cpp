@@ -44,14 +44,17 @@ HDEVINFO WINAPI SetupDiGetClassDevsW(const GUID* classGuid, PCWSTR, HWND, DWORD 
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    DevInfoSet set{*classGuid, {}};
+    DevInfoSet set{*classGuid, {}, {}};
     DeviceFunction function;
     if (FunctionOfClass(*classGuid, function)) {
         for (const auto& entry : W().devices) {
             if ((flags & DIGCF_PRESENT) && !entry.second->functionPresent[static_cast<int>(function)])
                 continue;
-            for (const std::wstring& path : InterfacePaths(entry.second->spec, function))
-                set.paths.push_back(path);
+            const std::vector<std::wstring> paths = InterfacePaths(entry.second->spec, function);
+            for (size_t i = 0; i < paths.size(); ++i) {
+                set.paths.push_back(paths[i]);
+                set.nodes.push_back(InterfaceNode(InterfaceRef{entry.first, function, static_cast<int>(i)}));
+            }
         }
     }
     HDEVINFO handle = NewHandle(HandleKind::DevInfo);
@@ -81,7 +84,7 @@ BOOL WINAPI SetupDiEnumDeviceInterfaces(HDEVINFO setHandle, PSP_DEVINFO_DATA, co
 
 BOOL WINAPI SetupDiGetDeviceInterfaceDetailW(HDEVINFO setHandle, PSP_DEVICE_INTERFACE_DATA data,
                                              PSP_DEVICE_INTERFACE_DETAIL_DATA_W detail, DWORD size, PDWORD required,
-                                             PSP_DEVINFO_DATA)
+                                             PSP_DEVINFO_DATA device)
 {
     DevInfoSet* set = FindSet(setHandle);
     if (!set)
@@ -117,6 +120,15 @@ BOOL WINAPI SetupDiGetDeviceInterfaceDetailW(HDEVINFO setHandle, PSP_DEVICE_INTE
     if (size < needed) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
+    }
+    if (device) {
+        if (device->cbSize != sizeof(SP_DEVINFO_DATA)) {
+            SetLastError(ERROR_INVALID_USER_BUFFER);
+            return FALSE;
+        }
+        device->ClassGuid = set->classGuid;
+        device->DevInst = set->nodes[data->Reserved - 1];
+        device->Reserved = 0;
     }
     memcpy(detail->DevicePath, path.c_str(), (path.size() + 1) * sizeof(WCHAR));
     return TRUE;

@@ -179,12 +179,12 @@ BOOL AttachIoctl(IoctlRecord& r, LPVOID in, DWORD inLen)
     }
     const std::wstring userPath = L"\\\\?\\" + r.path.substr(4);
     // Only the USB device and its audio function can be attached to, once they are there.
-    int id = -1;
-    DeviceFunction function;
+    InterfaceRef found;
     DeviceEntry* d = nullptr;
-    if (FindFunctionByPath(userPath, id, function) && function != DeviceFunction::Hid)
-        d = FindDevice(id);
-    if (d && d->present) {
+    if (FindInterface(userPath, found) == PathLookup::Present && found.function != DeviceFunction::Hid)
+        d = FindDevice(found.device);
+    const int id = found.device;
+    if (d) {
         if (d->spec.refuseAttach) {
             SetLastError(ERROR_GEN_FAILURE);
             return FALSE;

@@ -53,41 +53,18 @@ bool ReadFails(DeviceEntry& device, const HidSpec& hid, ULONG index)
 
 }  // namespace
 
-bool IsHidPath(LPCWSTR name)
+HANDLE OpenHidDevice(const InterfaceRef& hid, DWORD creation)
 {
-    for (const auto& entry : W().devices) {
-        for (const HidSpec& hid : entry.second->spec.hids) {
-            if (SamePath(hid.path, name))
-                return true;
-        }
+    const DeviceEntry* device = FindDevice(hid.device);
+    if (creation != OPEN_EXISTING) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
     }
-    return false;
-}
-
-HANDLE OpenHidDevice(LPCWSTR name, DWORD, DWORD, DWORD creation, DWORD)
-{
-    for (const auto& entry : W().devices) {
-        const DeviceEntry& device = *entry.second;
-        for (size_t i = 0; i < device.spec.hids.size(); ++i) {
-            if (!SamePath(device.spec.hids[i].path, name))
-                continue;
-            if (!device.present || !device.functionPresent[static_cast<int>(DeviceFunction::Hid)]) {
-                SetLastError(ERROR_FILE_NOT_FOUND);
-                return INVALID_HANDLE_VALUE;
-            }
-            if (creation != OPEN_EXISTING) {
-                SetLastError(ERROR_INVALID_PARAMETER);
-                return INVALID_HANDLE_VALUE;
-            }
-            if (!device.spec.hids[i].openable) {
-                SetLastError(ERROR_ACCESS_DENIED);
-                return INVALID_HANDLE_VALUE;
-            }
-            return NewHandle(HandleKind::Hid, entry.first, static_cast<int>(i), device.generation);
-        }
+    if (!device->spec.hids[hid.index].openable) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
     }
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return INVALID_HANDLE_VALUE;
+    return NewHandle(HandleKind::Hid, hid.device, hid.index, device->generation);
 }
 
 BOOL WINAPI CancelIo(HANDLE h)

@@ -72,8 +72,11 @@ bool SetPlugged(int id, bool plugged)
     if (!device || device->present == plugged)
         return false;
     device->present = plugged;
-    if (plugged)
+    if (plugged) {
         ++device->generation;
+        // Enumerated afresh: a serial number written meanwhile names it now.
+        detail::RefreshInstance(*device);
+    }
     return true;
 }
 
@@ -153,15 +156,26 @@ void SendInterfaceChange(int id, WPARAM event)
 
 // A function that comes shows as a new device node and then offers its
 // interfaces; one that goes withdraws its interfaces first.
-void TellFunctionChange(int id, DeviceFunction function, bool arrived)
+void TellFunctionChange(int id, DeviceFunction function, bool arrived, NotifyOrder order)
 {
     if (arrived) {
-        SendDevNodesChanged();
+        if (order == NotifyOrder::AfterListed)
+            SendDevNodesChanged();
         SendInterfaceChange(id, DBT_DEVICEARRIVAL, function);
     } else {
         SendInterfaceChange(id, DBT_DEVICEREMOVECOMPLETE, function);
         SendDevNodesChanged();
     }
+}
+
+bool ArriveFunction(int id, DeviceFunction function, NotifyOrder order)
+{
+    if (order == NotifyOrder::BeforeListed)
+        SendDevNodesChanged();
+    if (!SetFunctionPresent(id, function, true))
+        return false;
+    TellFunctionChange(id, function, true, order);
+    return true;
 }
 
 void Plug(int id)

@@ -7,10 +7,11 @@
 //   SimScm.cpp      the service manager
 //   SimDriver.cpp   the driver device, its control codes, the chips behind it
 //   SimDeviceRegistry.cpp  AddDevice, Device, IsPresent, AcceptedDevice, EepromImage,
-//                   FindDevice, LiveDevice, FindFunctionByPath, the devices' functions and their paths
+//                   FindDevice, LiveDevice, FindInterface, the devices' functions and their paths
 //   SimPlug.cpp     plugging and unplugging: the device's connection, its functions, their sequence
 //                   and what is told of them
 //   SimDevices.cpp  SetupAPI enumeration, notification registrations, window-less timers
+//   SimDevTree.cpp  the device tree: instance IDs, device nodes, CM_Get_Parent, CM_Get_Device_IDW
 //   SimDevNodes.cpp DBT_DEVNODES_CHANGED to the process's top-level windows
 //   SimHid.cpp      HID interfaces and the HID class library
 #pragma once
@@ -35,19 +36,30 @@ struct HandleInfo {
     int generation = 0;   // Hid: the plug of the device it was opened on
 };
 
+// The instance parts a device's interface paths carry: its USB device's
+// (serial number or port) and those Windows derives from it for its
+// functions.
+struct InstanceParts {
+    std::wstring device, audio, hid;
+    bool operator==(const InstanceParts& o) const { return device == o.device && audio == o.audio && hid == o.hid; }
+};
+
 struct DeviceEntry {
     DeviceSpec spec;
     bool present = true;                // plugged in: the hardware answers
     int generation = 1;                 // counts the plugs; a handle lives only as long as its plug
     bool functionPresent[kFunctionCount] = {true, true, true};  // by DeviceFunction: interfaces listed
+    InstanceParts instance;             // as the device was last enumerated
     int readLatch = -1;                 // word address latched by the last EEPROM read command
     std::map<ULONG, int> readsFailed;   // HID string index -> failed reads so far
 };
 
-// One enumeration of SetupDiGetClassDevsW: a snapshot of the matching present interface paths.
+// One enumeration of SetupDiGetClassDevsW: a snapshot of the matching present
+// interface paths and the device nodes they live on.
 struct DevInfoSet {
     GUID classGuid;
     std::vector<std::wstring> paths;
+    std::vector<DEVINST> nodes;
 };
 
 struct World {
@@ -111,8 +123,30 @@ void ForgetHandle(HANDLE h);
 DeviceEntry* FindDevice(int id);
 // The device when it is plugged in and still in the plug a handle of that generation was opened on.
 DeviceEntry* LiveDevice(int id, int generation);
-// The present device function that offers an interface of that path, or false.
-bool FindFunctionByPath(const std::wstring& path, int& id, DeviceFunction& function);
+// One interface of a device: the function offering it and its index among
+// that function's interfaces (InterfacePaths).
+struct InterfaceRef {
+    int device = -1;
+    DeviceFunction function = DeviceFunction::Usb;
+    int index = 0;
+};
+enum class PathLookup {
+    Present,  // a device offers it and is there with that function
+    Absent,   // only devices that are not there (or whose function is not) have it
+    Unknown,  // no simulated interface has that path
+};
+// The one lookup of an interface by path. Devices that are not there are
+// passed over: on one port, two devices without a serial number in turn
+// share their paths, and only the one plugged in answers.
+PathLookup FindInterface(const std::wstring& path, InterfaceRef& found);
+
+// The device node an interface lives on (see Sim.h, device tree).
+DEVINST InterfaceNode(const InterfaceRef& ref);
+// The instance parts of a device with that USB serial number (empty: none) on a port.
+InstanceParts InstancePartsFor(const std::wstring& serial, int port);
+// Takes the instance ID the device has now (serial number or port) and moves
+// the paths AcceptedDevice built to it.
+void RefreshInstance(DeviceEntry& device);
 // Case-insensitive comparison of paths.
 bool SamePath(const std::wstring& a, const std::wstring& b);
 
@@ -143,10 +177,8 @@ void CloseDriverDevice(HANDLE h);
 BOOL WINAPI DeviceIoControl(HANDLE, DWORD, LPVOID, DWORD, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
 
 // SimHid.cpp
-// The HID interface of that path on a present device, or INVALID_HANDLE_VALUE; nullptr when
-// the path is not a simulated HID interface at all.
-bool IsHidPath(LPCWSTR name);
-HANDLE OpenHidDevice(LPCWSTR name, DWORD access, DWORD share, DWORD creation, DWORD flags);
+// A handle on the HID interface found, or INVALID_HANDLE_VALUE.
+HANDLE OpenHidDevice(const InterfaceRef& hid, DWORD creation);
 BOOL WINAPI CancelIo(HANDLE);
 void WINAPI HidD_GetHidGuid(LPGUID);
 BOOLEAN WINAPI HidD_GetAttributes(HANDLE, PHIDD_ATTRIBUTES);
@@ -154,6 +186,10 @@ BOOLEAN WINAPI HidD_GetPreparsedData(HANDLE, PHIDP_PREPARSED_DATA*);
 BOOLEAN WINAPI HidD_FreePreparsedData(PHIDP_PREPARSED_DATA);
 NTSTATUS WINAPI HidP_GetCaps(PHIDP_PREPARSED_DATA, PHIDP_CAPS);
 BOOLEAN WINAPI HidD_GetIndexedString(HANDLE, ULONG, PVOID, ULONG);
+
+// SimDevTree.cpp
+CONFIGRET WINAPI CM_Get_Parent(PDEVINST, DEVINST, ULONG);
+CONFIGRET WINAPI CM_Get_Device_IDW(DEVINST, PWSTR, ULONG, ULONG);
 
 // SimDevices.cpp
 HDEVINFO WINAPI SetupDiGetClassDevsW(const GUID*, PCWSTR, HWND, DWORD);

@@ -64,6 +64,17 @@ bool ReadOne(const std::wstring& arg, SimOptions& options, std::wstring& problem
             problem = L"The option " + arg + L" needs a number of milliseconds from 0 to 60000.";
             return false;
         }
+    } else if (ValueOf(arg, L"--notify-order", value)) {
+        if (value == L"after") {
+            options.timings.order = NotifyOrder::AfterListed;
+        } else if (value == L"before") {
+            options.timings.order = NotifyOrder::BeforeListed;
+        } else if (value == L"interface-only") {
+            options.timings.order = NotifyOrder::InterfaceOnly;
+        } else {
+            problem = L"The option " + arg + L" needs after, before or interface-only.";
+            return false;
+        }
     } else if (ValueOf(arg, L"--eeprom", value)) {
         // A later --eeprom replaces an earlier one whole, the file it named included.
         options.eepromGiven = true;
@@ -118,6 +129,8 @@ std::wstring SimOptionsHelp()
            L"--arrival-gap=MS: the pause between the arrivals of a device's USB device, audio and HID functions "
            L"(default 150)\n"
            L"--removal-gap=MS: the pause between their removals (default 30)\n"
+           L"--notify-order=after|before|interface-only: when an arriving function's DBT_DEVNODES_CHANGED is "
+           L"sent: after it is listed (default), before, or not at all\n"
            L"--no-driver: the driver cannot be loaded";
 }
 

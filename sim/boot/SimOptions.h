@@ -6,6 +6,8 @@
 //   --no-device  starts with no device plugged in;
 //   --arrival-gap=MS  --removal-gap=MS  set the pauses between a device's
 //                functions as it is plugged in and unplugged;
+//   --notify-order=after|before|interface-only  when an arriving function's
+//                DBT_DEVNODES_CHANGED is sent: once it is listed, before, or never;
 //   --no-driver  makes the driver impossible to load, so no device can be reached.
 #pragma once
 

@@ -18,11 +18,13 @@ struct CDeviceChangeNotifier::Shared {
         bool arrives;
         ULONGLONG due;  // GetTickCount64
     };
-    // A function listed or withdrawn, to be told.
+    // A function listed or withdrawn, to be told; or, when the teller lists
+    // it, one that arrives once DBT_DEVNODES_CHANGED has been told.
     struct Change {
         int deviceId;
         DeviceFunction function;
         bool arrived;
+        bool tellerLists;
     };
 
     explicit Shared(const PlugTimings& t) : timings(t) { ::InitializeCriticalSection(&cs); }
@@ -183,12 +185,15 @@ DWORD WINAPI CDeviceChangeNotifier::TimelineProc(LPVOID param)
     };
     while (s.TakeNext(s.steps, s.stepsTaken, s.hTimelineWake, timeLeft, step)) {
         // A function changes nothing when its device went meanwhile or it is already as asked.
-        const bool changed = SetFunctionPresent(step.deviceId, step.function, step.arrives);
+        // Told before it is listed, it is listed by the sender once that is told.
+        const bool tellerLists = step.arrives && s.timings.order == NotifyOrder::BeforeListed;
+        const bool changed = tellerLists ? IsPresent(step.deviceId) && !IsFunctionPresent(step.deviceId, step.function)
+                                         : SetFunctionPresent(step.deviceId, step.function, step.arrives);
 
         ::EnterCriticalSection(&s.cs);
         --s.stepsTaken;
         if (changed && !s.stopping)
-            s.changes.push_back({step.deviceId, step.function, step.arrives});
+            s.changes.push_back({step.deviceId, step.function, step.arrives, tellerLists});
         ::LeaveCriticalSection(&s.cs);
         if (changed)
             ::SetEvent(s.hSenderWake);
@@ -204,7 +209,10 @@ DWORD WINAPI CDeviceChangeNotifier::SenderProc(LPVOID param)
     Shared& s = **owner;
     Shared::Change change = {};
     while (s.TakeNext(s.changes, s.telling, s.hSenderWake, [](const Shared::Change&) { return DWORD(0); }, change)) {
-        TellFunctionChange(change.deviceId, change.function, change.arrived);
+        if (change.tellerLists)
+            ArriveFunction(change.deviceId, change.function, s.timings.order);
+        else
+            TellFunctionChange(change.deviceId, change.function, change.arrived, s.timings.order);
 
         ::EnterCriticalSection(&s.cs);
         --s.telling;

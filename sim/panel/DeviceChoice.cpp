@@ -130,13 +130,15 @@ int AddChosenDevice(const DeviceChoice& choice, SampleImageFn sampleImage, int p
     }
     DeviceSpec device = AcceptedDevice(choice.vid, choice.pid, choice.model.c_str(), port);
     SetTopology(device.chip, choice.topology);
+    // In the EEPROM before the device is added, which reads the serial
+    // number it gives, as Windows does when the device is enumerated.
+    for (size_t i = 0; i + 1 < image.size() && i / 2 < 64; i += 2)
+        device.chip.eeprom[i / 2] = MAKEWORD(image[i], image[i + 1]);
     // The device is complete before any other thread can see it.
     WorldLock lock;
     const int id = AddDevice(device);
     if (!present)
         SetPresent(id, false);
-    if (!image.empty())
-        SetEepromImage(id, image);
     return id;
 }
 

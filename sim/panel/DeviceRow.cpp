@@ -54,7 +54,8 @@ std::wstring DeviceRow(int deviceId)
         state += L", writes fail";
     if (device.chip.failEepromReads)
         state += L", reads fail";
-    return std::wstring(ids) + L"\t" + model + L"\t" + SerialInEeprom(EepromImage(deviceId)) + L"\t" + state;
+    return std::wstring(ids) + L"\t" + model + L"\t" + SerialInEeprom(EepromImage(deviceId)) + L"\t" + state +
+           L"\tport " + std::to_wstring(device.port);
 }
 
 }  // namespace panel

@@ -3,6 +3,8 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
+
 #include "sim/panel/PanelIds.h"
 
 namespace sim {
@@ -18,10 +20,37 @@ std::wstring WindowText(HWND hWnd)
 
 }  // namespace
 
-// Unplug and Plug in again, on the selected device.
+// The port a plug of the device (-1: a new one) goes into: the one chosen,
+// or else its own (for a new device, a port no device had). 0, after saying
+// so, when another device plugged in uses it: one port holds one device.
+int CPanelWindow::PortForPlug(int deviceId) const
+{
+    const LRESULT item = ::SendMessageW(Item(IDC_SIM_PORT), CB_GETCURSEL, 0, 0);
+    int port = item > SIM_PORT_OWN ? static_cast<int>(item) : 0;
+    int highest = 0;
+    for (int id : DeviceIds())
+        highest = std::max(highest, PortOf(id));
+    if (port == 0)
+        port = deviceId >= 0 ? PortOf(deviceId) : highest + 1;
+    for (int id : DeviceIds()) {
+        if (id != deviceId && IsPresent(id) && PortOf(id) == port) {
+            Complain(L"Port " + std::to_wstring(port) + L" is in use: unplug the device there first.");
+            return 0;
+        }
+    }
+    return port;
+}
+
+// Unplug and Plug in again, on the selected device; plugged in again, into the port chosen.
 void CPanelWindow::SetSelectedPresent(bool present)
 {
     const int deviceId = SelectedDevice();
+    if (present && deviceId >= 0 && !IsPresent(deviceId)) {
+        const int port = PortForPlug(deviceId);
+        if (port == 0)
+            return;
+        SetPort(deviceId, port);
+    }
     if (deviceId >= 0 && SetPlugged(deviceId, present))
         m_notifier.Tell(deviceId, present);
     ShowStatus();
@@ -76,8 +105,9 @@ void CPanelWindow::OnPlugNew()
         Complain(problem);
         return;
     }
-    // Each new device sits on a port of its own.
-    const int port = static_cast<int>(DeviceIds().size()) + 1;
+    const int port = PortForPlug(-1);
+    if (port == 0)
+        return;
     const int deviceId = AddChosenDevice(choice, m_setup.sampleImage, port, false, problem);
     if (deviceId < 0) {
         Complain(problem);

@@ -21,6 +21,15 @@ enum : int {
     IDC_SIM_BROWSE = 1012,      // new device: choose the .bin file
     IDC_SIM_PLUG_NEW = 1013,    // "Plug in new device"
     IDC_SIM_STATUS = 1014,      // empty, or what the window is waiting for
+    IDC_SIM_PORT = 1015,        // the USB port a plug uses (drop-down list, items below)
+};
+
+// Items of IDC_SIM_PORT: first "its own" (a device plugged in again keeps its
+// port, a new one gets a port no device had), then the ports 1 to
+// SIM_PORT_COUNT, at which the item's index is the port.
+enum : int {
+    SIM_PORT_OWN = 0,
+    SIM_PORT_COUNT = 8,
 };
 
 // Items of IDC_SIM_EEPROM, in order.

@@ -132,15 +132,17 @@ HWND CPanelWindow::AddControl(const wchar_t* className, const wchar_t* text, DWO
 void CPanelWindow::CreateControls()
 {
     const DWORD tab = WS_TABSTOP | WS_GROUP;
-    AddControl(L"Static", L"Devices (VID/PID, model, serial number in the EEPROM, state):", SS_LEFT, -1, 7, 7,
-               286, 8);
+    AddControl(L"Static", L"Devices (VID/PID, model, serial number in the EEPROM, state, port):", SS_LEFT, -1, 7,
+               7, 286, 8);
     HWND hList = AddControl(L"ListBox", L"", tab | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_USETABSTOPS |
                                                  LBS_NOINTEGRALHEIGHT,
                             IDC_SIM_DEVICES, 7, 18, 286, 60);
-    INT tabStops[] = {44, 80, 150};
-    ::SendMessageW(hList, LB_SETTABSTOPS, 3, reinterpret_cast<LPARAM>(tabStops));
+    INT tabStops[] = {44, 80, 150, 244};
+    ::SendMessageW(hList, LB_SETTABSTOPS, 4, reinterpret_cast<LPARAM>(tabStops));
     AddControl(L"Button", L"Unplug", tab | BS_PUSHBUTTON, IDC_SIM_UNPLUG, 7, 82, 70, 14);
     AddControl(L"Button", L"Plug in again", tab | BS_PUSHBUTTON, IDC_SIM_PLUG_AGAIN, 81, 82, 70, 14);
+    AddControl(L"Static", L"into port:", SS_LEFT, -1, 158, 85, 36, 8);
+    HWND hPort = AddControl(L"ComboBox", L"", tab | WS_VSCROLL | CBS_DROPDOWNLIST, IDC_SIM_PORT, 196, 82, 60, 120);
     AddControl(L"Button", L"Fail EEPROM writes", tab | BS_AUTOCHECKBOX, IDC_SIM_FAIL_WRITES, 7, 101, 100, 10);
     AddControl(L"Button", L"Fail EEPROM reads", tab | BS_AUTOCHECKBOX, IDC_SIM_FAIL_READS, 111, 101, 100, 10);
 
@@ -188,6 +190,10 @@ void CPanelWindow::CreateControls()
                                                                   : SIM_EEPROM_SAMPLE;
     ::SendMessageW(hEeprom, CB_SETCURSEL, eeprom, 0);
     ::SetWindowTextW(hFile, defaults.file.c_str());
+    ::SendMessageW(hPort, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"its own"));
+    for (int port = 1; port <= SIM_PORT_COUNT; ++port)
+        ::SendMessageW(hPort, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_wstring(port).c_str()));
+    ::SendMessageW(hPort, CB_SETCURSEL, SIM_PORT_OWN, 0);
     m_hLastFocus = hList;
 }
 

@@ -49,6 +49,7 @@ private:
     void OnBrowse();
     void OnEnter();
     bool ReadChoice(DeviceChoice& choice, std::wstring& problem) const;
+    int PortForPlug(int deviceId) const;
     void Complain(const std::wstring& problem) const;
 
     PanelSetup m_setup;

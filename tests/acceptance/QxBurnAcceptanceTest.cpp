@@ -381,11 +381,22 @@ TEST_F(QxBurnLine, WithAutoBurnAPluggedInDeviceIsBurnedOnceAndItsUnplugAdvancesO
 }
 
 // The model check's three tries, 200 ms apart, end before a HID function a
-// second behind the audio one comes: the operator is told once that the
-// device cannot be found, and the HID function's arrival checks again.
-TEST_F(QxBurnLine, WithAutoBurnADeviceWhoseHidFunctionComesLateIsToldNotFoundOnceThenBurnedOnce)
+// second behind the audio one comes: the device is checked again when the
+// function comes, however Windows tells of it, and burned once; the operator
+// is told nothing.
+TEST_F(QxBurnLine, WithAutoBurnADeviceWhoseHidFunctionComesLateIsCheckedAgainThenBurnedOnce)
 {
-    PlugInAndAutoBurn("--arrival-gap=1000", {"Cannot find the device !!!"});
+    PlugInAndAutoBurn("--arrival-gap=1000", {});
+}
+
+TEST_F(QxBurnLine, WithAutoBurnALateHidFunctionToldOnlyByItsInterfaceArrivalIsBurnedOnce)
+{
+    PlugInAndAutoBurn("--arrival-gap=1000 --notify-order=interface-only", {});
+}
+
+TEST_F(QxBurnLine, WithAutoBurnALateHidFunctionWhoseTreeChangeComesFirstIsBurnedOnce)
+{
+    PlugInAndAutoBurn("--arrival-gap=1000 --notify-order=before", {});
 }
 
 TEST_F(QxBurnLine, WithoutADriverNoDeviceIsFound)

@@ -270,6 +270,41 @@ TEST_F(QxConfigProgram, DeviceLeavingInsideEepromEmptyLeavesTheNextDeviceUnwritt
     EXPECT_EQ(newDevice, m_pDevices->SelectedRow());
 }
 
+// A QXA561, which no tool takes, plugged in after a QXA510 of the same VID and
+// PID: Connect attaches the one plugged in last and reads its model, so it is
+// refused and nothing is written to either.
+TEST_F(QxConfigProgram, QXA561PluggedInAfterAQXA510IsRefusedAndNothingIsWritten)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const std::string first = m_pDevices->Rows()[0];
+    ASSERT_TRUE(m_pDevices->Choose(IDC_SIM_MODEL, "QXA561"));
+    ASSERT_TRUE(m_pDevices->Choose(IDC_SIM_EEPROM, "Empty"));
+    ASSERT_TRUE(m_pDevices->ClickAndSettle(IDC_SIM_PLUG_NEW));
+    const std::string second = m_pDevices->SelectedRow();
+    ASSERT_EQ("QXA561", RowField(second, 1));
+
+    EXPECT_EQ("Cannot find the device !!!", FailingConnect("1E5A", "0A10"));
+    EXPECT_TRUE(WaitUntil([&] { return IsDisconnected(); })) << "still connected";
+    EXPECT_EQ(nullptr, FindMessageBox(m_program.ProcessId(), kBoxCaption));
+    EXPECT_EQ((std::vector<std::string>{first, second}), m_pDevices->Rows());
+}
+
+// The other way round: the QXA510 plugged in after the QXA561 is connected,
+// and Save writes it and leaves the QXA561 as it was.
+TEST_F(QxConfigProgram, QXA510PluggedInAfterAQXA561IsConnectedAndSaveWritesOnlyIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("--model=QXA561 --eeprom=empty"));
+    const std::string first = m_pDevices->Rows()[0];
+    ASSERT_EQ("empty EEPROM", RowField(first, 2));
+    ASSERT_TRUE(m_pDevices->Choose(IDC_SIM_MODEL, "QXA510"));
+    ASSERT_TRUE(m_pDevices->Choose(IDC_SIM_EEPROM, "Sample image"));
+    ASSERT_TRUE(m_pDevices->ClickAndSettle(IDC_SIM_PLUG_NEW));
+
+    ASSERT_NO_FATAL_FAILURE(Connect("1E5A", "0A10"));
+    ASSERT_NO_FATAL_FAILURE(ExpectSaveWorks());
+    EXPECT_EQ(first, m_pDevices->Rows()[0]);
+}
+
 // The device's functions come a second apart, so Connect lands while only
 // its USB device is there and its HID function, which tells the model, is not.
 TEST_F(QxConfigProgram, ConnectDuringTheArrivalEitherConnectsOrCannotFindTheDevice)

@@ -23,7 +23,10 @@ protected:
         sim::DeviceSpec spec = sim::AcceptedDevice(kVid, kPid);
         spec.hids[0].strings[50] = L"QXA510";
         spec.hids[0].strings[80] = L"RW400B";
-        return sim::AddDevice(spec);
+        const int id = sim::AddDevice(spec);
+        // As the search would have found it: its HID interface is the one OpenHid looks for.
+        wcscpy(g_szDeviceInstance, sim::DeviceInstanceId(id).c_str());
+        return id;
     }
 
     BYTE m_name[kNameBytes];

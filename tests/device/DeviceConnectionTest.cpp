@@ -440,7 +440,10 @@ TEST_F(ConnectionTest, DetachTwiceSendsTheDetachEachTimeAndPostsNothing)
 
 // ---------------------------------------------------------------- watching
 
-TEST_F(ConnectionTest, RegisteredOwnerFollowsRemovalAndReturn)
+// Windows told of the removal of the interface attached: the device has gone.
+// What comes back under its path (without a USB serial number, whatever is
+// plugged into that port) waits for the owner's connect.
+TEST_F(ConnectionTest, RegisteredOwnerIsToldOfTheRemovalAndTheReturnWaitsForItsConnect)
 {
     const int id = sim::AddDevice(sim::AcceptedDevice(kVid, kPid));
     ASSERT_EQ(CONNECT_OK, Connect());
@@ -452,9 +455,12 @@ TEST_F(ConnectionTest, RegisteredOwnerFollowsRemovalAndReturn)
     EXPECT_TRUE(g_bMonitoring);
 
     sim::Plug(id);
+    EXPECT_EQ(kNothing, m_owner.Posted());
+    EXPECT_FALSE(g_bAttached);
+    EXPECT_TRUE(sim::AttachedPath().empty());
+
+    EXPECT_EQ(CONNECT_OK, Connect());
     EXPECT_EQ(kArrival, m_owner.Posted());
-    EXPECT_TRUE(g_bAttached);
-    EXPECT_FALSE(sim::AttachedPath().empty());
 }
 
 // Unplugged and plugged in again while the owner was busy: when the old
@@ -684,13 +690,14 @@ TEST_F(TwoDevicesTest, ReconnectAttachesOnlyTheDeviceAttachedBefore)
         std::vector<UINT> posted;
         bool attachedToA;  // otherwise attached to nothing
     } cases[] = {
-        {"same device back", [](int a, int) { sim::Unplug(a); sim::Plug(a); }, {WM_DEVICE_REMOVAL, WM_DEVICE_ARRIVAL},
-         true},
+        // Windows told of the removal of the interface attached: whatever
+        // comes back, even under its path, waits for the owner's connect.
+        {"same device back", [](int a, int) { sim::Unplug(a); sim::Plug(a); }, kRemoval, false},
         {"another device only", [](int a, int b) { sim::Unplug(a); sim::Plug(b); }, kRemoval, false},
         {"another device came, the attached one left", [](int a, int b) { sim::Plug(b); sim::Unplug(a); }, kRemoval,
          false},
-        {"both, the attached one back", [](int a, int b) { sim::Plug(b); sim::Unplug(a); sim::Plug(a); },
-         {WM_DEVICE_REMOVAL, WM_DEVICE_ARRIVAL}, true},
+        {"both, the attached one back", [](int a, int b) { sim::Plug(b); sim::Unplug(a); sim::Plug(a); }, kRemoval,
+         false},
         // Still there but not answering when the other one comes: attached
         // again (probe failed, 12), told nothing.
         {"both, the attached one silent",

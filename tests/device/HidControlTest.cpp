@@ -157,10 +157,10 @@ TEST_F(HidControlTest, FirstInterfaceWithBothReportsWinsAndOthersAreClosed)
     locked.outputReportLength = 64;
     spec.hids.insert(spec.hids.begin(), {locked, noOutput});
     spec.hids[2].inputReportLength = 33;
-    sim::AddDevice(spec);
+    const int id = sim::AddDevice(spec);
 
     CHidControl hid(HidEventTime::Seconds64);
-    ASSERT_TRUE(hid.Open(kVid, kPid));
+    ASSERT_TRUE(hid.Open(kVid, kPid, sim::DeviceInstanceId(id).c_str()));
 
     EXPECT_EQ(33, hid.m_Caps.InputReportByteLength);
     EXPECT_EQ(2, sim::OpenHandleCount());  // the device handle and the read handle of the third interface
@@ -202,11 +202,11 @@ TEST_F(HidControlTest, InterfaceThatCannotBeReadIsPassedOverLeavingNothingBehind
         second.inputReportLength = 33;
         spec.hids.push_back(second);
         if (!c.failingCall) spec.hids[0].inputReportLength = 0;
-        sim::AddDevice(spec);
+        const int id = sim::AddDevice(spec);
         if (c.failingCall) sim::FailCall(c.failingCall);
 
         CHidControl hid(HidEventTime::Seconds64);
-        ASSERT_TRUE(hid.Open(kVid, kPid));
+        ASSERT_TRUE(hid.Open(kVid, kPid, sim::DeviceInstanceId(id).c_str()));
         EXPECT_EQ(33, hid.m_Caps.InputReportByteLength);
         EXPECT_EQ(2, sim::OpenHandleCount());  // the second interface's device and read handles
         EXPECT_EQ(0, sim::LivePreparsedData());
@@ -216,10 +216,10 @@ TEST_F(HidControlTest, InterfaceThatCannotBeReadIsPassedOverLeavingNothingBehind
         // The same fault on a device with that one interface only: nothing opens, nothing stays.
         sim::Install();
         spec.hids.pop_back();
-        sim::AddDevice(spec);
+        const int aloneId = sim::AddDevice(spec);
         if (c.failingCall) sim::FailCall(c.failingCall);
         CHidControl alone(HidEventTime::Seconds64);
-        EXPECT_FALSE(alone.Open(kVid, kPid));
+        EXPECT_FALSE(alone.Open(kVid, kPid, sim::DeviceInstanceId(aloneId).c_str()));
         EXPECT_EQ(nullptr, alone.m_hDevice);
         EXPECT_EQ(0, sim::OpenHandleCount());
         EXPECT_EQ(0, sim::LivePreparsedData());
@@ -230,10 +230,10 @@ TEST_F(HidControlTest, InterfaceThatCannotBeReadIsPassedOverLeavingNothingBehind
 TEST_F(HidControlTest, NoMatchLeavesNothingOpenButTheDeviceEvent)
 {
     sim::DeviceSpec spec = sim::AcceptedDevice(0x046D, 0xC077, L"MOUSE");
-    sim::AddDevice(spec);
+    const int id = sim::AddDevice(spec);
 
     CHidControl hid(HidEventTime::Seconds64);
-    EXPECT_FALSE(hid.Open(kVid, kPid));
+    EXPECT_FALSE(hid.Open(kVid, kPid, sim::DeviceInstanceId(id).c_str()));
     EXPECT_EQ(0, sim::OpenHandleCount());
     EXPECT_EQ(nullptr, hid.m_hDevice);
     // Named at the first interface that opened, matching or not.
@@ -244,11 +244,11 @@ TEST_F(HidControlTest, NoMatchLeavesNothingOpenButTheDeviceEvent)
 
 TEST_F(HidControlTest, EventsAreNamedWithTheTimeOfTheOpen)
 {
-    sim::AddDevice(sim::AcceptedDevice(kVid, kPid));
+    const int id = sim::AddDevice(sim::AcceptedDevice(kVid, kPid));
     for (HidEventTime style : {HidEventTime::Seconds64, HidEventTime::Seconds32}) {
         CHidControl hid(style);
         const __int64 before = _time64(NULL);
-        ASSERT_TRUE(hid.Open(kVid, kPid));
+        ASSERT_TRUE(hid.Open(kVid, kPid, sim::DeviceInstanceId(id).c_str()));
         const __int64 after = _time64(NULL);
 
         bool deviceFound = false, readFound = false;
@@ -289,6 +289,14 @@ TEST(HidControlFields, StartAsTheClassDefines)
 
 class ChipIdentifyTest : public DeviceTest {
 protected:
+    // Adds the device as a connect would have found it: its HID interface is the one OpenHid looks for.
+    static int AddFound(const sim::DeviceSpec& spec)
+    {
+        const int id = sim::AddDevice(spec);
+        wcscpy(g_szDeviceInstance, sim::DeviceInstanceId(id).c_str());
+        return id;
+    }
+
     void TearDown() override
     {
         g_HidControl.Close();
@@ -298,7 +306,7 @@ protected:
 
 TEST_F(ChipIdentifyTest, VidPidTableComesBeforeTheModelString)
 {
-    sim::AddDevice(sim::AcceptedDevice(kVid, 0x0B21, L"QXA510"));
+    AddFound(sim::AcceptedDevice(kVid, 0x0B21, L"QXA510"));
     ASSERT_TRUE(OpenHid(kVid, 0x0B21, NULL));
 
     EXPECT_FALSE(DetectChipType(kVid, 0x0B21));
@@ -307,7 +315,7 @@ TEST_F(ChipIdentifyTest, VidPidTableComesBeforeTheModelString)
     CloseHid();
 
     // Another PID of the same vendor: the model string decides.
-    sim::AddDevice(sim::AcceptedDevice(kVid, 0x0B22, L"QXA550"));
+    AddFound(sim::AcceptedDevice(kVid, 0x0B22, L"QXA550"));
     ASSERT_TRUE(OpenHid(kVid, 0x0B22, NULL));
     EXPECT_TRUE(DetectChipType(kVid, 0x0B22));
     EXPECT_EQ(CHIP_QXA550, g_nChipType);
@@ -315,7 +323,7 @@ TEST_F(ChipIdentifyTest, VidPidTableComesBeforeTheModelString)
 
 TEST_F(ChipIdentifyTest, OpenHidIdentifiesAndCountsTheDeviceAsAttached)
 {
-    sim::AddDevice(sim::AcceptedDevice(kVid, kPid, L"QXA561"));
+    AddFound(sim::AcceptedDevice(kVid, kPid, L"QXA561"));
 
     EXPECT_TRUE(OpenHid(kVid, kPid, NULL));
     EXPECT_TRUE(g_bHidOpen);
@@ -341,7 +349,7 @@ TEST_F(ChipIdentifyTest, String80AnswersWhen50CannotBeRead)
     sim::DeviceSpec spec = sim::AcceptedDevice(kVid, kPid, L"QXA542");
     spec.hids[0].failReads[50] = -1;
     spec.hids[0].strings[80] = L"8826A";
-    sim::AddDevice(spec);
+    AddFound(spec);
 
     ASSERT_TRUE(OpenHid(kVid, kPid, NULL));
     EXPECT_EQ(CHIP_QXA542, g_nChipType);
@@ -361,7 +369,7 @@ TEST_F(ChipIdentifyTest, UnreadableModelKeepsTheTypeAfterASecondOfRetries)
     sim::DeviceSpec spec = sim::AcceptedDevice(kVid, kPid);
     spec.hids[0].failReads[50] = -1;
     spec.hids[0].failReads[80] = -1;
-    sim::AddDevice(spec);
+    AddFound(spec);
     g_nChipType = CHIP_QXA545;
 
     ASSERT_TRUE(OpenHid(kVid, kPid, NULL));
@@ -377,7 +385,7 @@ TEST_F(ChipIdentifyTest, UnreadableModelKeepsTheTypeAfterASecondOfRetries)
 
 TEST_F(ChipIdentifyTest, LongModelStringFillsTheBufferWithoutTerminator)
 {
-    sim::AddDevice(sim::AcceptedDevice(kVid, kPid, L"QXA510 USB Audio"));
+    AddFound(sim::AcceptedDevice(kVid, kPid, L"QXA510 USB Audio"));
     ASSERT_TRUE(OpenHid(kVid, kPid, NULL));
     EXPECT_EQ(CHIP_QXA510, g_nChipType);
 
@@ -392,7 +400,7 @@ TEST_F(ChipIdentifyTest, LongModelStringFillsTheBufferWithoutTerminator)
 
 TEST_F(ChipIdentifyTest, ClosedInterfaceReadsNothingForASecond)
 {
-    sim::AddDevice(sim::AcceptedDevice(kVid, kPid));
+    AddFound(sim::AcceptedDevice(kVid, kPid));
     ASSERT_TRUE(OpenHid(kVid, kPid, NULL));
     EXPECT_EQ(HID_DONE, CloseHid());
     EXPECT_EQ(HID_DONE, CloseHid());  // the flag stays: closes nothing, still 1
@@ -406,7 +414,7 @@ TEST_F(ChipIdentifyTest, ClosedInterfaceReadsNothingForASecond)
 
 TEST_F(ChipIdentifyTest, WithoutAnOpenInterfaceDetectLeavesTheType)
 {
-    sim::AddDevice(sim::AcceptedDevice(kVid, kPid));
+    AddFound(sim::AcceptedDevice(kVid, kPid));
     g_nChipType = CHIP_QXA561;  // whatever an earlier identification left
     EXPECT_FALSE(DetectChipType(kVid, kPid));
     EXPECT_EQ(CHIP_QXA561, g_nChipType);

@@ -1,0 +1,92 @@
+// Two devices of one VID and PID with different models: Connect checks the
+// model of the device it attached (the last one listed), and a device that
+// takes the connected one's place on its port is never written as if it
+// were the device connected to.
+#include "ConfigToolFixture.h"
+
+#include <dbt.h>
+
+#include "tests/configtool/EepromCommandTexts.h"
+
+namespace {
+
+const char kCannotFind[] = "Cannot find the device !!!";
+
+class AttachedModelDlgTest : public ConfigToolTest {
+protected:
+    static int AddOnPort(const wchar_t* model, int port, const std::vector<BYTE>& image)
+    {
+        const int id = sim::AddDevice(sim::AcceptedDevice(kVid, kPid, model, port));
+        sim::SetEepromImage(id, image);
+        return id;
+    }
+    static std::vector<BYTE> Erased() { return std::vector<BYTE>(EEPROM_IMAGE_SIZE, 0xFF); }
+    static bool AnyEepromWrite()
+    {
+        for (const sim::IoctlRecord& r : sim::VendorRequests()) {
+            if (r.bDirection == 1) return true;  // host to device: a register or EEPROM write
+        }
+        return false;
+    }
+};
+
+TEST_F(AttachedModelDlgTest, QXA561PluggedInAfterAQXA510IsRefusedAndNothingIsWritten)
+{
+    const int a = AddOnPort(L"QXA510", 1, sim::SampleImage(kVid, kPid));
+    const int b = AddOnPort(L"QXA561", 2, Erased());
+    OpenMainDialog();
+    sim::ClearIoctlLog();
+
+    EXPECT_FALSE(ConnectToDefaultDevice());
+    EXPECT_EQ(std::vector<std::string>{kCannotFind}, Asked());
+    EXPECT_EQ("Connect", Text(IDC_CONNECT));
+    EXPECT_FALSE(Enabled(IDC_SAVE_EEPROM));
+    EXPECT_FALSE(AnyEepromWrite());
+    EXPECT_EQ(sim::SampleImage(kVid, kPid), sim::EepromImage(a));
+    EXPECT_EQ(Erased(), sim::EepromImage(b));
+}
+
+TEST_F(AttachedModelDlgTest, QXA510PluggedInAfterAQXA561IsConnectedAndSaveWritesOnlyIt)
+{
+    const int a = AddOnPort(L"QXA561", 1, Erased());
+    const int b = AddOnPort(L"QXA510", 2, sim::SampleImage(kVid, kPid, "QX000000B"));
+    OpenMainDialog();
+
+    ASSERT_TRUE(ConnectToDefaultDevice());
+    EXPECT_TRUE(Asked().empty());
+    EXPECT_EQ(sim::SampleImage(kVid, kPid, "QX000000B"), HeldImage());
+
+    m_questions->Clear();
+    Click(IDC_SAVE_EEPROM);
+    EXPECT_EQ(std::vector<std::string>{kSavedText}, Asked());
+    EXPECT_EQ(Erased(), sim::EepromImage(a));
+    EXPECT_EQ(HeldImage(), sim::EepromImage(b));
+}
+
+// A, connected, is swapped on its port for B while the dialog is busy; the
+// removal and the arrival reach it afterwards. Neither has a serial number,
+// so B comes under A's path. The dialog disconnects and B keeps its EEPROM.
+TEST_F(AttachedModelDlgTest, DeviceSwappedOnTheSamePortIsNotTakenForTheConnectedOne)
+{
+    const int a = AddOnPort(L"QXA510", 1, sim::FactoryImage(kVid, kPid));
+    std::vector<BYTE> imageOfB = sim::FactoryImage(kVid, kPid);
+    imageOfB[EEPROM_PRODUCT_OFFSET + 1] = 'X';
+    const int b = AddOnPort(L"QXA510", 2, imageOfB);
+    sim::Unplug(b);
+    OpenMainDialog();
+    ASSERT_TRUE(ConnectToDefaultDevice());
+
+    ASSERT_TRUE(sim::SwapOnPort(a, b));
+    ASSERT_EQ(sim::Device(a).usbPath, sim::Device(b).usbPath);
+    sim::SendInterfaceChange(a, DBT_DEVICEREMOVECOMPLETE);
+    sim::SendInterfaceChange(b, DBT_DEVICEARRIVAL);
+    PumpMessages();
+
+    EXPECT_EQ("Connect", Text(IDC_CONNECT));
+    EXPECT_FALSE(Enabled(IDC_SAVE_EEPROM));
+    EXPECT_TRUE(Asked().empty());
+    EXPECT_EQ(L"", sim::AttachedPath());
+    EXPECT_EQ(imageOfB, sim::EepromImage(b));
+}
+
+}  // namespace
