@@ -51,22 +51,14 @@ void CQxBurnDlg::OnBnClickedBurn()
     // start during a check, under one of the dialog's warnings, once the
     // operator has asked to close, or while more than one device is plugged in.
     if (!CanStartBurn()) return;
-
-    // The number is on record before the worker exists, so it is used up
-    // before the first word reaches the device.
-    CString strSerial;
-    if (!TakeNumberForBurn(strSerial)) return;
     m_bBurning = TRUE;
-    m_strBurnSerial = strSerial;
-    m_bBurnCounts = !m_DeviceNumber.bCounted;
 
     m_bBurnDeviceGone = FALSE;
     m_bBurnFinishHandled = FALSE;
     if (m_hBurnThread) ::CloseHandle(m_hBurnThread);
     DWORD dwThreadId = 0;
     m_hBurnThread = ::CreateThread(nullptr, 0, &CQxBurnDlg::BurnThreadProc, this, 0, &dwThreadId);
-    // Without a thread nothing was burned; the device stays ready, and keeps
-    // the number recorded for it.
+    // Without a thread nothing was burned; the device stays ready.
     if (!m_hBurnThread) {
         m_bBurning = FALSE;
         return;
@@ -118,9 +110,6 @@ void CQxBurnDlg::BurnDevice()
     m_bSucceeded = FALSE;
     m_bBurning = TRUE;
 
-    // The number recorded for this burn; the UI thread set it before this
-    // thread was created and leaves it alone while the thread lives.
-    const CString strSerial = m_strBurnSerial;
     const HWND hBurnButton = ::GetDlgItem(m_hWnd, IDC_BURN);
     const HWND hTip = m_pTip ? m_pTip->m_hWnd : nullptr;
 
@@ -156,6 +145,17 @@ void CQxBurnDlg::BurnDevice()
             return;
         }
     }
+
+    // The number is recorded as used before its first word can reach the
+    // device. The dialog does it on its own thread, which owns the INI file,
+    // while this one waits; it tells the operator when it cannot.
+    if (!::SendMessageA(m_hWnd, WM_BURN_TAKE_NUMBER, 0, 0)) {
+        m_bBurning = FALSE;
+        return;
+    }
+    // Set by the dialog before the send returned; nothing changes it while
+    // this thread lives.
+    const CString strSerial = m_strBurnSerial;
     PutSerialNumber(image, strSerial);
 
     // An EEPROM error ends the burning state before its message, so a device

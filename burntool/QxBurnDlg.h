@@ -36,6 +36,10 @@ constexpr UINT WM_BURN_CLOSE_PENDING = WM_APP + 2;
 // Posted to itself when a verified burn's count could not be written, so the
 // operator is told once the worker has returned from its final message.
 constexpr UINT WM_BURN_COUNT_NOT_WRITTEN = WM_APP + 3;
+// Sent by the burn worker once its image file is read, before it writes a
+// word: the dialog records the burn's number (m_strBurnSerial) and returns
+// non-zero, or 0 when it could not, having told the operator.
+constexpr UINT WM_BURN_TAKE_NUMBER = WM_APP + 4;
 
 // One-shot timer that starts a burn by itself when AutoBurn is on.
 constexpr UINT_PTR IDT_AUTOBURN = 2;
@@ -80,8 +84,8 @@ public:
     // The number recorded for the device held now; forgotten once the dialog
     // lets go of that device.
     CDeviceNumber m_DeviceNumber;
-    // The number the last burn writes: recorded, and set by the UI thread
-    // before the worker is created, which only reads it.
+    // The number the last burn writes: set by the UI thread while the worker
+    // waits for WM_BURN_TAKE_NUMBER, only read by the worker afterwards.
     CString m_strBurnSerial;
     // The last burn, once verified, is counted: its number has not been
     // counted for its device yet.
@@ -167,10 +171,11 @@ private:
     // No worker, check, warning, pending close or second device stands in
     // the way of a burn of the connected device.
     BOOL CanStartBurn() const;
-    // The number the burn about to start writes: the held device's own, or
-    // a new one recorded as used in the INI file. FALSE when it cannot be
-    // recorded: the operator is told, and Burn and AutoBurn stop for the device.
-    BOOL TakeNumberForBurn(CString& strSerial);
+    // WM_BURN_TAKE_NUMBER: the number the running burn writes goes to
+    // m_strBurnSerial: the held device's own, or a new one recorded as used
+    // in the INI file. FALSE when it cannot be recorded: the operator is
+    // told, and Burn and AutoBurn stop for the device.
+    BOOL TakeNumberForBurn();
     // A verified burn is counted in UpdateCount, once per device and number.
     void CountVerifiedBurn();
     // After a check: the device held now keeps the number recorded for it,

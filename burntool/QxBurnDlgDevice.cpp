@@ -2,6 +2,8 @@
 // chip-model check, the serial-number checks and the device's strings.
 #include "burntool/QxBurnDlg.h"
 
+#include <dbt.h>
+
 #include <cstring>
 #include <string>
 
@@ -52,6 +54,7 @@ constexpr int kProgressSteps = 4;
 // dialog knew is acted on.
 LRESULT CQxBurnDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_BURN_TAKE_NUMBER) return TakeNumberForBurn();
     if (message == WM_DEVICECHANGE) {
         ForgetNumberOfRemovedDevice(wParam, lParam);
         OnDeviceChange();
@@ -141,6 +144,9 @@ void CQxBurnDlg::OnBurnFinished(WPARAM wParam)
     if (m_nCloseRequest) PostMessage(WM_BURN_CLOSE_PENDING, 0, 0);
     // Counted at once, whether or not its device is still there.
     CountVerifiedBurn();
+    // A change held under a warning of the burn itself is looked at once the
+    // worker has returned from this message.
+    if (m_bDeviceChangeHeld) PostMessage(WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
     // Further devices came as the burn ended: Burn, which the worker may
     // have enabled again, waits until one is left.
     if (m_bSeveralDevices) ResetBurnControls();

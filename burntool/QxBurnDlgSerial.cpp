@@ -25,15 +25,17 @@ constexpr char kCountNotAdvanced[] =
 
 } // namespace
 
-BOOL CQxBurnDlg::TakeNumberForBurn(CString& strSerial)
+BOOL CQxBurnDlg::TakeNumberForBurn()
 {
     // Burned again while it stays plugged in: with the number it may already
     // carry, and no new one is used up.
     if (m_DeviceNumber.IsFor(g_szHeldDevice)) {
-        strSerial = m_DeviceNumber.serial;
+        m_strBurnSerial = m_DeviceNumber.serial;
+        m_bBurnCounts = !m_DeviceNumber.bCounted;
         return TRUE;
     }
 
+    CString strSerial;
     CString strRefusal;
     switch (m_Settings.RecordSerialNumber(strSerial)) {
     case CBurnSettings::Record::Done:
@@ -43,6 +45,8 @@ BOOL CQxBurnDlg::TakeNumberForBurn(CString& strSerial)
         m_DeviceNumber.device = g_szHeldDevice;
         m_DeviceNumber.serial = strSerial;
         m_Settings.m_strNewSerial = strSerial;
+        m_strBurnSerial = strSerial;
+        m_bBurnCounts = TRUE;
         return TRUE;
     case CBurnSettings::Record::RangeUsedUp:
         // Its use could never be recorded: burned, the number would be
@@ -138,7 +142,8 @@ void CQxBurnDlg::ShowWarning(const CString& strWarning)
 
 void CQxBurnDlg::HandleHeldDeviceChange()
 {
-    if (!m_bDeviceChangeHeld) return;
+    // A warning of the burn itself: the change is looked at once the burn is over.
+    if (!m_bDeviceChangeHeld || m_bBurning) return;
     m_bDeviceChangeHeld = FALSE;
     OnDeviceChange();
 }
