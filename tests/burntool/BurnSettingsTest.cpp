@@ -1,6 +1,7 @@
 // The burn tool's INI settings on real files, through the real private-profile
 // functions, in a folder of each test's own.
 #include "burntool/BurnSettings.h"
+#include "tests/burntool/ProfileWrites.h"
 #include "device/HexToInt.h"
 #include "tests/common/CodePage.h"
 
@@ -258,41 +259,6 @@ TEST_F(BurnSettingsTest, RecordStepsTheNumberWithinItsWidth)
     }
 }
 
-namespace {
-
-// What the file system does with a write of the settings.
-std::atomic<int> g_nWrites{0};
-const char* g_pszFailKey = nullptr;  // this key's writes fail
-const char* g_pszLostKey = nullptr;  // this key's writes report success but write nothing
-
-BOOL WINAPI ScriptedProfileWrite(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file)
-{
-    ++g_nWrites;
-    if (g_pszFailKey && key && std::strcmp(key, g_pszFailKey) == 0)
-        return FALSE;
-    if (g_pszLostKey && key && std::strcmp(key, g_pszLostKey) == 0)
-        return TRUE;
-    return WritePrivateProfileStringA(section, key, value, file);
-}
-
-class CScopedProfileWrite {
-public:
-    CScopedProfileWrite(const char* pszFailKey, const char* pszLostKey) : m_previous(SetProfileWriteFunc(ScriptedProfileWrite))
-    {
-        g_pszFailKey = pszFailKey;
-        g_pszLostKey = pszLostKey;
-    }
-    ~CScopedProfileWrite()
-    {
-        SetProfileWriteFunc(m_previous);
-        g_pszFailKey = g_pszLostKey = nullptr;
-    }
-
-private:
-    ProfileWriteFunc m_previous;
-};
-
-}  // namespace
 
 // A number that does not reach the file, or does not read back as written, is
 // not on record: another program holds the file open without sharing it, its
@@ -311,7 +277,7 @@ TEST_F(BurnSettingsTest, RecordThatDoesNotReachTheFileSaysSo)
     EXPECT_EQ("[UPDATE_MAIN]\r\n" + strIni, ReadTextFile("QxBurn.ini"));
 
     {
-        CScopedProfileWrite lost(nullptr, "SN_StartNum");
+        CScopedProfileWrites lost(nullptr, "SN_StartNum");
         EXPECT_EQ(CBurnSettings::Record::NotWritten, m_Settings.RecordSerialNumber(strSerial));
     }
     EXPECT_EQ("0099", Value("QxBurn.ini", "SN_StartNum"));
@@ -334,12 +300,11 @@ TEST_F(BurnSettingsTest, RecordWithRollingCodeZeroWritesNothing)
 {
     WriteIni("VendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0042\r\nRollingCode=0\r\n");
     m_Settings.LoadIniSettings();
-    CScopedProfileWrite writes(nullptr, nullptr);
-    g_nWrites = 0;
+    CScopedProfileWrites writes(nullptr, nullptr);
     CString strSerial;
     EXPECT_EQ(CBurnSettings::Record::Done, m_Settings.RecordSerialNumber(strSerial));
     EXPECT_EQ("QX0042", strSerial);
-    EXPECT_EQ(0, g_nWrites.load());
+    EXPECT_EQ(0, CScopedProfileWrites::Writes());
 }
 
 // Every count starts from the count of the last load; a count that cannot be
@@ -356,7 +321,7 @@ TEST_F(BurnSettingsTest, EveryCountCountsFromTheLoadedCountAndTheNextLoadShowsIt
     EXPECT_EQ(43, m_Settings.m_nUpdateCount);
     EXPECT_EQ("43", Value("QxBurn.ini", "UpdateCount"));
     {
-        CScopedProfileWrite failing("UpdateCount", nullptr);
+        CScopedProfileWrites failing("UpdateCount", nullptr);
         EXPECT_FALSE(m_Settings.CountVerifiedBurn());
     }
     EXPECT_EQ(44, m_Settings.m_nUpdateCount);
