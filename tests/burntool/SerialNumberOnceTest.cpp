@@ -230,3 +230,28 @@ TEST_F(SerialNumberOnceTest, ClosingWithTheBurnedDevicePluggedInWritesNothing)
     EXPECT_TRUE(Asked().empty());
     EXPECT_EQ(0, CScopedProfileWrites::Writes());
 }
+
+// The burned device goes while the dialog cannot look (a burn holds device
+// changes off), and another comes meanwhile on the same port, under the same
+// interface path: the dialog never sees the change, yet the number of the
+// device that went is not given to the one that came.
+TEST_F(SerialNumberOnceTest, NumberGoesWithItsDeviceAlsoWhenItsRemovalIsDropped)
+{
+    const int id = AddDevice();
+    OpenDialog();
+    Burn();
+    ExpectBurnEnded(true, 4);
+    ASSERT_EQ("0000002", Ini("SN_StartNum"));
+
+    Dialog().m_bBurning = TRUE;
+    UnplugDevice(id);
+    sim::SetEepromImage(id, DeviceImage(""));
+    PlugDevice(id);
+    Dialog().m_bBurning = FALSE;
+    DeviceTreeChanged();
+    ASSERT_TRUE(Dialog().m_bConnected);
+
+    Burn();
+    EXPECT_EQ("QX0000002", Dialog().m_strBurnSerial);
+    EXPECT_EQ("0000003", Ini("SN_StartNum"));
+}
