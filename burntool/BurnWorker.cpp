@@ -4,10 +4,10 @@
 //
 // The worker shares this object with the UI thread. It writes only the two
 // atomic flags m_bBurning and m_bSucceeded, reads the serial number the UI
-// thread recorded for it before creating it, and reaches the dialog's windows
-// by their handles only: the Win32 calls it makes on them (PBM_SETPOS,
-// EnableWindow, ShowWindow, message boxes owned by the dialog) are carried
-// out by the UI thread while the worker waits.
+// thread records for it while it waits in WM_BURN_TAKE_NUMBER, and reaches
+// the dialog's windows by their handles only: the Win32 calls it makes on
+// them (PBM_SETPOS, EnableWindow, ShowWindow, message boxes owned by the
+// dialog) are carried out by the UI thread while the worker waits.
 #include "burntool/QxBurnDlg.h"
 
 #include <cstring>

@@ -4,9 +4,9 @@
 // strings, the serial number the next burn writes and the count of burns.
 //
 // The burn worker thread shares this object with the UI thread: it writes
-// m_bBurning and m_bSucceeded, reads the number the UI thread recorded for its
-// burn before it started, moves the progress bar and the Burn button by
-// messages, and ends every burn with a synchronous WM_BURN_FINISHED.
+// m_bBurning and m_bSucceeded, asks the UI thread for its burn's number with a
+// synchronous WM_BURN_TAKE_NUMBER, moves the progress bar and the Burn button
+// by messages, and ends every burn with a synchronous WM_BURN_FINISHED.
 //
 // A serial number is recorded as used in the INI file before the first word
 // of a burn is written, so no crash, pulled device or failed burn can give it
