@@ -230,6 +230,14 @@ CBurnSettings::Record CBurnSettings::RecordSerialNumber(CString& strSerial)
     if (m_nRollingCode == 0)
         return Record::Done;
 
+    // Only the number the file still holds is recorded: a file edited since
+    // it was loaded, or one that cannot be read (held open without sharing
+    // by another program), keeps what it says.
+    char szHeld[MAX_PATH];
+    ReadText("SN_StartNum", szHeld);
+    if (std::strcmp(szHeld, m_szSnStartNum) != 0)
+        return Record::NotWritten;
+
     // The text, not the number, is what the next serial number is made of:
     // a text that cannot step is the last of its range.
     const CString strNext = AdvanceNumberText(m_szSnStartNum, m_nRollingCode);

@@ -44,13 +44,15 @@ public:
                      // the same number on purpose)
         RangeUsedUp, // SN_StartNum has no next number within its width:
                      // its number is never given, so nothing is written
-        NotWritten,  // the next number did not reach the file, or did not
-                     // read back as written
+        NotWritten,  // the file no longer holds the number (edited, or
+                     // unreadable), or the next number did not reach it or
+                     // did not read back as written
     };
     // Records the number the next burn writes (SN_Title + SN_StartNum as last
     // loaded, given in strSerial) as used, before any of it reaches a device:
     // SN_StartNum is stepped by RollingCode within its width, written and read
-    // back. Once done, m_szSnStartNum holds the next number.
+    // back, provided the file still holds the number. Once done,
+    // m_szSnStartNum holds the next number.
     Record RecordSerialNumber(CString& strSerial);
     // Counts a verified burn in UpdateCount, from the count of the last load:
     // FALSE when the write failed (the count held here has risen all the same).

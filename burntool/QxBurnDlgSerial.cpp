@@ -17,8 +17,8 @@ constexpr char kSerialUsedUp[] =
     "The SerialNumber range is used up: the next device would get the same serial number. \r\n\r\n Please check "
     "ini setting-[SN_StartNum].";
 constexpr char kSerialNotRecorded[] =
-    "The SerialNumber %s cannot be recorded as used: the INI file %s cannot be written, so nothing has been "
-    "burned. \r\n\r\n Please check ini setting-[SN_StartNum].";
+    "The SerialNumber %s cannot be recorded as used in the INI file %s, so nothing has been burned. \r\n\r\n "
+    "Please check ini setting-[SN_StartNum].";
 constexpr char kCountNotAdvanced[] =
     "The update count cannot be advanced: the INI file %s cannot be written. \r\n\r\n Please check ini "
     "setting-[UpdateCount].";

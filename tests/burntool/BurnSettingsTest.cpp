@@ -262,7 +262,8 @@ TEST_F(BurnSettingsTest, RecordStepsTheNumberWithinItsWidth)
 
 // A number that does not reach the file, or does not read back as written, is
 // not on record: another program holds the file open without sharing it, its
-// folder has gone, or the write claims a success the file does not show.
+// folder has gone, the write claims a success the file does not show, or the
+// file no longer holds the number loaded.
 TEST_F(BurnSettingsTest, RecordThatDoesNotReachTheFileSaysSo)
 {
     const std::string strIni = "VendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0099\r\nRollingCode=1\r\nUpdateCount=41\r\n";
@@ -283,6 +284,12 @@ TEST_F(BurnSettingsTest, RecordThatDoesNotReachTheFileSaysSo)
     EXPECT_EQ("0099", Value("QxBurn.ini", "SN_StartNum"));
     EXPECT_STREQ("0099", m_Settings.m_szSnStartNum);
     EXPECT_EQ("QX0099", strSerial);
+
+    // Edited since the load: the file keeps what it says.
+    WritePrivateProfileStringA("UPDATE_MAIN", "SN_StartNum", "0500", Path("QxBurn.ini").c_str());
+    EXPECT_EQ(CBurnSettings::Record::NotWritten, m_Settings.RecordSerialNumber(strSerial));
+    EXPECT_EQ("0500", Value("QxBurn.ini", "SN_StartNum"));
+    WritePrivateProfileStringA("UPDATE_MAIN", "SN_StartNum", "0099", Path("QxBurn.ini").c_str());
 
     CBurnSettings settings;
     settings.InitIniPaths(Path("gone\\QxBurn.exe").c_str());

@@ -18,8 +18,8 @@ const std::string kUsedUp = "The SerialNumber range is used up: the next device 
 
 std::string NotRecorded(const std::string& serial, const std::string& iniPath)
 {
-    return "The SerialNumber " + serial + " cannot be recorded as used: the INI file " + iniPath +
-           " cannot be written, so nothing has been burned. \r\n\r\n Please check ini setting-[SN_StartNum].";
+    return "The SerialNumber " + serial + " cannot be recorded as used in the INI file " + iniPath +
+           ", so nothing has been burned. \r\n\r\n Please check ini setting-[SN_StartNum].";
 }
 
 std::string AlreadyGiven(const std::string& serial)
@@ -69,8 +69,8 @@ protected:
 };
 
 // The number cannot be recorded as used: another program holds the INI file,
-// a write claims a success the file does not show, or the number is the last
-// of its range. With AutoBurn on, the operator is told once, nothing is
+// a write claims a success the file does not show, the file was edited since
+// the device was checked, or the number is the last of its range. With AutoBurn on, the operator is told once, nothing is
 // written to the device, and neither Burn nor the timer tries again. Once the
 // file takes the number, the next device is burned.
 TEST_F(SerialNumberOnceTest, NumberThatCannotBeRecordedIsNeverBurned)
@@ -80,14 +80,18 @@ TEST_F(SerialNumberOnceTest, NumberThatCannotBeRecordedIsNeverBurned)
         const char* startNum;
         bool hold;
         bool lose;
+        const char* editedTo;    // SN_StartNum written by hand once the device is checked; null: none
         std::string message;     // with the INI file's path for %s
         const char* afterwards;  // SN_StartNum set once freed; null: as it is
         const char* burned;
     };
     const Case cases[] = {
-        {"held without sharing", "0000001", true, false, NotRecorded("QX0000001", "%s"), nullptr, "QX0000001"},
-        {"write lost", "0000001", false, true, NotRecorded("QX0000001", "%s"), nullptr, "QX0000001"},
-        {"range used up", "9999", false, false, kUsedUp, "0005", "QX0005"},
+        {"held without sharing", "0000001", true, false, nullptr, NotRecorded("QX0000001", "%s"), nullptr,
+         "QX0000001"},
+        {"write lost", "0000001", false, true, nullptr, NotRecorded("QX0000001", "%s"), nullptr, "QX0000001"},
+        {"edited by hand", "0000001", false, false, "0000100", NotRecorded("QX0000001", "%s"), nullptr,
+         "QX0000100"},
+        {"range used up", "9999", false, false, nullptr, kUsedUp, "0005", "QX0005"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,6 +103,7 @@ TEST_F(SerialNumberOnceTest, NumberThatCannotBeRecordedIsNeverBurned)
         OpenDialog();
         // Held once the settings are read (a file held so reads as empty), before the timer comes due.
         const HANDLE hHolder = c.hold ? HoldIni() : INVALID_HANDLE_VALUE;
+        if (c.editedTo) SetIni("SN_StartNum", c.editedTo);
         ASSERT_TRUE(PumpUntil([this] { return LastWorker() != 0; }));
         ASSERT_TRUE(WaitForWorker());
         const DWORD dwWorker = LastWorker();
@@ -114,7 +119,7 @@ TEST_F(SerialNumberOnceTest, NumberThatCannotBeRecordedIsNeverBurned)
         EXPECT_TRUE(WrittenWords().empty());
         EXPECT_EQ(DeviceImage(), sim::EepromImage(id));
         EXPECT_FALSE(Enabled(IDC_BURN));
-        EXPECT_EQ(c.startNum, Ini("SN_StartNum"));
+        EXPECT_EQ(c.editedTo ? c.editedTo : c.startNum, Ini("SN_StartNum"));
         EXPECT_EQ("0", Ini("UpdateCount"));
 
         m_questions->Clear();
