@@ -4,7 +4,10 @@
 // real dialog and its worker thread. The pauses are those of writing the 51
 // words (5 ms each), reading them back (10 ms each) and the dialog's reading
 // of the device's strings afterwards (2 header words, then all 51). Anything
-// above them is our own overhead; the target is a ratio of at most 1.05.
+// above them is our own overhead, the recording of the serial number in the
+// INI file and the count of the verified burn included: every round burns a
+// device plugged in afresh, which takes a number of its own. The target is a
+// ratio of at most 1.03.
 #include "burntool/BurnDeviceState.h"
 #include "burntool/QxBurnDlg.h"
 #include "mfclite/TestSeam.h"
@@ -12,6 +15,7 @@
 #include "sim/boot/SampleImage.h"
 
 #include <commctrl.h>
+#include <dbt.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,7 +26,7 @@
 
 namespace {
 
-const double kTargetRatio = 1.05;
+const double kTargetRatio = 1.03;
 const int kRounds = 5;
 const double kWordWriteSeconds = 0.005;
 const double kWordReadSeconds = 0.010;
@@ -99,6 +103,17 @@ double TimeBurn(CQxBurnDlg& dlg)
     return dlg.m_bSucceeded ? elapsed.count() : -1.0;
 }
 
+// The device is unplugged and plugged in again, as the next device of a line
+// comes: it takes a number of its own at its burn. Not timed.
+bool NextDevice(CQxBurnDlg& dlg, int id)
+{
+    sim::Unplug(id);
+    ::SendMessageA(dlg.m_hWnd, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
+    sim::Plug(id);
+    ::SendMessageA(dlg.m_hWnd, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
+    return dlg.m_bConnected && dlg.m_bBurnable;
+}
+
 }  // namespace
 
 int main()
@@ -133,6 +148,10 @@ int main()
             return 2;
         }
         for (int round = 0; round < kRounds; ++round) {
+            if (round > 0 && !NextDevice(dlg, id)) {
+                std::printf("burn_bench: the next device is not ready to burn in round %d\n", round + 1);
+                return 2;
+            }
             seconds.push_back(TimeBurn(dlg));
             if (seconds.back() < 0 || nQuestions != 0) {
                 std::printf("burn_bench: the burn failed in round %d\n", round + 1);
@@ -142,6 +161,15 @@ int main()
         dlg.DestroyWindow();
     }
     sim::Uninstall();
+
+    // Each round recorded a number of its own.
+    char szStartNum[32] = {};
+    ::GetPrivateProfileStringA("UPDATE_MAIN", "SN_StartNum", "", szStartNum, sizeof(szStartNum),
+                               (folder.path + "QxBurn.ini").c_str());
+    if (std::string(szStartNum) != "000000" + std::to_string(kRounds + 1)) {
+        std::printf("burn_bench: SN_StartNum is %s after %d burns\n", szStartNum, kRounds);
+        return 2;
+    }
 
     std::printf("Burn cycle (click to WM_BURN_FINISHED handled), %d rounds, real clock:\n", kRounds);
     for (double s : seconds)

@@ -3,6 +3,7 @@
 #include "mfclite/StdioFile.h"
 #include "mfclite/FileFind.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,14 @@ const CString g_IniKeyNames[INI_KEY_COUNT] = {
 namespace {
 
 const char kSection[] = "UPDATE_MAIN";
+
+std::atomic<ProfileWriteFunc> g_pfnProfileWrite{nullptr};
+
+BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file)
+{
+    const ProfileWriteFunc pfnWrite = g_pfnProfileWrite.load();
+    return pfnWrite ? pfnWrite(section, key, value, file) : WritePrivateProfileStringA(section, key, value, file);
+}
 
 // _makepath_s into a scratch buffer that holds any four parts of MAX_PATH each,
 // so a result too long for MAX_PATH is refused here and never reaches the CRT's
@@ -90,6 +99,11 @@ CString AdvanceNumberText(const char* text, int rollingCode)
 }
 
 }  // namespace
+
+ProfileWriteFunc SetProfileWriteFunc(ProfileWriteFunc func)
+{
+    return g_pfnProfileWrite.exchange(func);
+}
 
 void CBurnSettings::InitIniPaths(const char* pszProgramPath)
 {
@@ -190,7 +204,7 @@ void CBurnSettings::RepairIniFromBackup()
         for (const CString& strName : g_IniKeyNames) {
             if (strKey == strName) {
                 if (!strValue.IsEmpty())
-                    WritePrivateProfileStringA(kSection, strName, strValue, m_szIniBackupPath);
+                    WriteProfileString(kSection, strName, strValue, m_szIniBackupPath);
                 break;
             }
         }
@@ -208,37 +222,50 @@ void CBurnSettings::RepairIniFromBackup()
         CopyFileA(m_szIniBackupPath, m_szIniPath, FALSE);
 }
 
-CBurnSettings::Advance CBurnSettings::AdvanceSerialNumber()
+CBurnSettings::Record CBurnSettings::RecordSerialNumber(CString& strSerial)
+{
+    strSerial.Format("%s%s", m_szSnTitle, m_szSnStartNum);
+    if (!HasIniPaths())
+        return Record::NotWritten;
+    if (m_nRollingCode == 0)
+        return Record::Done;
+
+    // Only the number the file still holds is recorded: a file edited since
+    // it was loaded, or one that cannot be read (held open without sharing
+    // by another program), keeps what it says.
+    char szHeld[MAX_PATH];
+    ReadText("SN_StartNum", szHeld);
+    if (std::strcmp(szHeld, m_szSnStartNum) != 0)
+        return Record::NotWritten;
+
+    // The text, not the number, is what the next serial number is made of:
+    // a text that cannot step is the last of its range.
+    const CString strNext = AdvanceNumberText(m_szSnStartNum, m_nRollingCode);
+    if (strNext == m_szSnStartNum)
+        return Record::RangeUsedUp;
+
+    // A file held open by another program, a read-only file, a full disk or a
+    // folder gone: only a number read back as written is on record.
+    if (!WriteProfileString(kSection, "SN_StartNum", strNext, m_szIniPath))
+        return Record::NotWritten;
+    char szWritten[MAX_PATH];
+    ReadText("SN_StartNum", szWritten);
+    if (strNext != szWritten)
+        return Record::NotWritten;
+    CopyText(m_szSnStartNum, strNext);
+    return Record::Done;
+}
+
+BOOL CBurnSettings::CountVerifiedBurn()
 {
     if (!HasIniPaths())
-        return Advance::Done;
-
-    m_nRollingCode = ReadInt("RollingCode");
-    ReadText("SN_StartNum", m_szSnStartNum);
-    CString strNumber = AdvanceNumberText(m_szSnStartNum, m_nRollingCode);
-    // A file held open by another program, a full disk or a folder gone: the
-    // number must be read back as written, or the next device gets the old one.
-    BOOL bNumberWritten = WritePrivateProfileStringA(kSection, "SN_StartNum", strNumber, m_szIniPath);
-    if (bNumberWritten) {
-        char szWritten[MAX_PATH];
-        ReadText("SN_StartNum", szWritten);
-        bNumberWritten = strNumber == szWritten;
-    }
-    // The text, not the number, is what the next serial number is made of.
-    const BOOL bUsedUp = m_nRollingCode != 0 && strNumber == m_szSnStartNum;
-
+        return FALSE;
     // Counts from the value of the last load; the file is not read again for it.
     if (m_nUpdateCount < INT_MAX)
         ++m_nUpdateCount;
     CString strCount;
     strCount.Format("%d", m_nUpdateCount);
-    const BOOL bCountWritten = WritePrivateProfileStringA(kSection, "UpdateCount", strCount, m_szIniPath);
-
-    if (!bNumberWritten)
-        return Advance::NumberNotWritten;
-    if (bUsedUp)
-        return Advance::RangeUsedUp;
-    return bCountWritten ? Advance::Done : Advance::CountNotWritten;
+    return WriteProfileString(kSection, "UpdateCount", strCount, m_szIniPath);
 }
 
 CString CBurnSettings::PadWithZeros(CString text, int count)

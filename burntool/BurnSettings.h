@@ -1,6 +1,6 @@
 // The burn tool's settings: the INI file beside the program, the backup file a
-// damaged INI file is restored from, and the serial number advanced after each
-// verified burn.
+// damaged INI file is restored from, the serial number recorded as used before
+// each burn and the count of verified burns.
 #pragma once
 
 #include "mfclite/CString.h"
@@ -15,6 +15,13 @@ extern const CString g_IniKeyNames[INI_KEY_COUNT];
 // Owned by the burn dialog, which reaches the settings through it
 // (m_Settings.m_nAutoBurn, m_Settings.LoadIniSettings() ...). Kept apart from the
 // window so the file handling can be exercised on real files without a dialog.
+// Every private-profile write of the settings passes through one function, so a
+// test can make a write fail, or report success without writing, as a file
+// system can; the file itself stays real. Installs func for all threads and
+// returns the one it replaces; null brings back WritePrivateProfileStringA.
+using ProfileWriteFunc = BOOL(WINAPI*)(LPCSTR, LPCSTR, LPCSTR, LPCSTR);
+ProfileWriteFunc SetProfileWriteFunc(ProfileWriteFunc func);
+
 class CBurnSettings {
 public:
     // Builds the INI, backup and section names from the program's path:
@@ -30,19 +37,26 @@ public:
     // Copies the known keys of a damaged INI file into the backup file, then
     // copies the backup file over the INI file.
     void RepairIniFromBackup();
-    // How an advance ended, for the operator to be told.
-    enum class Advance {
-        Done,            // both keys written
-        RangeUsedUp,     // written, but RollingCode asked for a step that
-                         // SN_StartNum has no room for: the next device would
-                         // get the same serial number
-        NumberNotWritten,  // SN_StartNum did not reach the file: the next
-                           // device would get the same serial number
-        CountNotWritten,   // SN_StartNum did, UpdateCount did not
+    // How recording a serial number as used ended.
+    enum class Record {
+        Done,        // SN_StartNum holds the next number, read back as written
+                     // (RollingCode 0: nothing written, every device gets
+                     // the same number on purpose)
+        RangeUsedUp, // SN_StartNum has no next number within its width:
+                     // its number is never given, so nothing is written
+        NotWritten,  // the file no longer holds the number (edited, or
+                     // unreadable), or the next number did not reach it or
+                     // did not read back as written
     };
-    // Steps SN_StartNum by RollingCode within its width and counts the burn in
-    // UpdateCount, both written to the INI file, SN_StartNum first.
-    Advance AdvanceSerialNumber();
+    // Records the number the next burn writes (SN_Title + SN_StartNum as last
+    // loaded, given in strSerial) as used, before any of it reaches a device:
+    // SN_StartNum is stepped by RollingCode within its width, written and read
+    // back, provided the file still holds the number. Once done,
+    // m_szSnStartNum holds the next number.
+    Record RecordSerialNumber(CString& strSerial);
+    // Counts a verified burn in UpdateCount, from the count of the last load:
+    // FALSE when the write failed (the count held here has risen all the same).
+    BOOL CountVerifiedBurn();
 
     // text with count zeros in front; a count of 0 or less gives text unchanged.
     static CString PadWithZeros(CString text, int count);

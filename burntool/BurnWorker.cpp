@@ -3,10 +3,11 @@
 // painting while the EEPROM's pauses pass.
 //
 // The worker shares this object with the UI thread. It writes only the two
-// atomic flags m_bBurning and m_bSucceeded, and reaches the dialog's windows
-// by their handles only: the Win32 calls it makes on them (PBM_SETPOS,
-// EnableWindow, ShowWindow, message boxes owned by the dialog) are carried
-// out by the UI thread while the worker waits.
+// atomic flags m_bBurning and m_bSucceeded, reads the serial number the UI
+// thread records for it while it waits in WM_BURN_TAKE_NUMBER, and reaches
+// the dialog's windows by their handles only: the Win32 calls it makes on
+// them (PBM_SETPOS, EnableWindow, ShowWindow, message boxes owned by the
+// dialog) are carried out by the UI thread while the worker waits.
 #include "burntool/QxBurnDlg.h"
 
 #include <cstring>
@@ -42,16 +43,14 @@ constexpr DWORD kAutoBurnPauseMs = 200;
 
 void CQxBurnDlg::OnBnClickedBurn()
 {
-    if (!m_bConnected) return;
-
     // One worker at a time, however quickly clicks and the timer follow each
     // other: the burning state is set here, before the thread exists, and an
     // earlier worker that has not ended yet (it may still show its message)
     // refuses the start. The burning state also holds device changes off
     // from this moment on, so the driver stays the worker's. Nor does a burn
-    // start once the operator has asked to close, or while more than one
-    // device is plugged in.
-    if (IsBurnRunning() || m_nCloseRequest || m_bSeveralDevices) return;
+    // start during a check, under one of the dialog's warnings, once the
+    // operator has asked to close, or while more than one device is plugged in.
+    if (!CanStartBurn()) return;
     m_bBurning = TRUE;
 
     m_bBurnDeviceGone = FALSE;
@@ -77,12 +76,14 @@ void CQxBurnDlg::OnTimer(UINT_PTR nIDEvent)
         KillTimer(IDT_AUTOBURN);
         // A timer set for a device that has gone may come due while the next
         // one is refused (a check's message box lets timers through): only a
-        // device that passed its serial-number checks is burned unasked.
+        // device that passed its serial-number checks is burned unasked, and
+        // none once a close has been asked for or while several are present.
         BOOL bRearmed = FALSE;
-        if (m_Settings.m_nAutoBurn != 0 && m_bConnected && m_bBurnable) {
+        if (m_Settings.m_nAutoBurn != 0 && m_bConnected && m_bBurnable && !m_nCloseRequest && !m_bSeveralDevices) {
             // The device came while an earlier worker, its burn over, still
-            // shows its message: ask again later rather than lose the burn.
-            bRearmed = !m_bBurning && IsWorkerAlive();
+            // shows its message, or while one of the dialog's warnings is on
+            // screen: ask again later rather than lose the burn.
+            bRearmed = (!m_bBurning && IsWorkerAlive()) || m_bWarningShown;
             if (bRearmed) StartAutoBurnTimer();
             else OnBnClickedBurn();
         }
@@ -106,12 +107,9 @@ DWORD WINAPI CQxBurnDlg::BurnThreadProc(LPVOID param)
 
 void CQxBurnDlg::BurnDevice()
 {
-    // m_bSucceeded stays as it is: an earlier verified burn of this device
-    // put its number on it, whatever this burn does.
+    m_bSucceeded = FALSE;
     m_bBurning = TRUE;
 
-    // The number this burn gives; the text belongs to the UI thread.
-    const CString strSerial = m_Settings.m_strNewSerial;
     const HWND hBurnButton = ::GetDlgItem(m_hWnd, IDC_BURN);
     const HWND hTip = m_pTip ? m_pTip->m_hWnd : nullptr;
 
@@ -147,6 +145,17 @@ void CQxBurnDlg::BurnDevice()
             return;
         }
     }
+
+    // The number is recorded as used before its first word can reach the
+    // device. The dialog does it on its own thread, which owns the INI file,
+    // while this one waits; it tells the operator when it cannot.
+    if (!::SendMessageA(m_hWnd, WM_BURN_TAKE_NUMBER, 0, 0)) {
+        m_bBurning = FALSE;
+        return;
+    }
+    // Set by the dialog before the send returned; nothing changes it while
+    // this thread lives.
+    const CString strSerial = m_strBurnSerial;
     PutSerialNumber(image, strSerial);
 
     // An EEPROM error ends the burning state before its message, so a device
@@ -175,10 +184,8 @@ void CQxBurnDlg::BurnDevice()
     }
     m_ctrlProgress.SetPos(BURN_VERIFIED);
 
-    // Recorded before the burning state ends: from then on a removal may be
-    // handled, and it must find the verified burn to advance the serial number,
-    // and the next device's check must know the number as given.
-    m_GivenSerials.Add(strSerial);
+    // Set before the burning state ends, so the dialog counts the burn even
+    // when the device is found gone before the final message.
     m_bSucceeded = TRUE;
     m_bBurning = FALSE;
     // The same device may be burned again, with the same serial number,

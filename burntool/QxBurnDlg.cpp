@@ -94,9 +94,17 @@ BOOL CQxBurnDlg::IsBurnRunning() const
     return m_bBurning || IsWorkerAlive();
 }
 
+BOOL CQxBurnDlg::CanStartBurn() const
+{
+    return m_bConnected && !IsBurnRunning() && !m_bChecking && !m_bWarningShown && !m_nCloseRequest &&
+           !m_bSeveralDevices;
+}
+
 // The worker uses this object, its window and the driver until its last
 // message has been handled, so the dialog stays open while a burn runs; a
-// close asked for meanwhile is carried out once the worker has ended.
+// close asked for meanwhile is carried out once the worker has ended, and
+// likewise once a warning on screen has been answered. Nothing is left to
+// write at the end: every number was recorded before its burn began.
 void CQxBurnDlg::OnOK()
 {
     EndWhenIdle(IDOK);
@@ -111,19 +119,13 @@ void CQxBurnDlg::EndWhenIdle(int nResult)
 {
     // A worker whose last message has been handled only returns now.
     if (m_bBurnFinishHandled && IsWorkerAlive()) WaitServingSentMessages(m_hBurnThread);
-    if (IsBurnRunning()) {
+    // No burn starts once a close has been asked for.
+    KillTimer(IDT_AUTOBURN);
+    if (IsBurnRunning() || m_bWarningShown) {
         m_nCloseRequest = nResult;
         return;
     }
     m_nCloseRequest = 0;
-
-    // The burned device is still plugged in (the end of a shift): its number
-    // is counted now, or the next start would offer it again.
-    const CString strWarning = AdvanceAfterVerifiedBurn();
-    if (!strWarning.IsEmpty()) {
-        UpdateData(FALSE);
-        ShowWarning(strWarning, FALSE);
-    }
 
     if (nResult == IDOK) CDialog::OnOK();
     else CDialog::OnCancel();

@@ -4,13 +4,20 @@
 // strings, the serial number the next burn writes and the count of burns.
 //
 // The burn worker thread shares this object with the UI thread: it writes
-// m_bBurning and m_bSucceeded, moves the progress bar and the Burn button by
-// messages, and ends every burn with a synchronous WM_BURN_FINISHED.
+// m_bBurning and m_bSucceeded, asks the UI thread for its burn's number with a
+// synchronous WM_BURN_TAKE_NUMBER, moves the progress bar and the Burn button
+// by messages, and ends every burn with a synchronous WM_BURN_FINISHED.
+//
+// A serial number is recorded as used in the INI file before the first word
+// of a burn is written, so no crash, pulled device or failed burn can give it
+// to a second device: failed burns leave a gap in the sequence, never a
+// duplicate.
 #pragma once
 
 #include "mfclite/Mfc.h"
 
 #include <atomic>
+#include <vector>
 
 #include "burntool/BurnSettings.h"
 #include "burntool/GivenSerials.h"
@@ -23,9 +30,17 @@ class CMessageBoxTip;
 // Sent by the burn worker after every burn, verified or not: wParam 0, lParam 0.
 constexpr UINT WM_BURN_FINISHED = WM_APP + 1;
 
-// Posted to itself once a burn has ended while a close was asked for, so the
-// close is carried out once the worker has ended.
+// Posted to itself when a close was asked for while it could not be carried
+// out (a worker had not ended, or one of the dialog's boxes was on screen), so
+// it is carried out once it can.
 constexpr UINT WM_BURN_CLOSE_PENDING = WM_APP + 2;
+// Posted to itself when a verified burn's count could not be written, so the
+// operator is told once the worker has returned from its final message.
+constexpr UINT WM_BURN_COUNT_NOT_WRITTEN = WM_APP + 3;
+// Sent by the burn worker once its image file is read, before it writes a
+// word: the dialog records the burn's number (m_strBurnSerial) and returns
+// non-zero, or 0 when it could not, having told the operator.
+constexpr UINT WM_BURN_TAKE_NUMBER = WM_APP + 4;
 
 // One-shot timer that starts a burn by itself when AutoBurn is on.
 constexpr UINT_PTR IDT_AUTOBURN = 2;
@@ -66,15 +81,24 @@ public:
     // BurnDevice on a worker thread that BurnThreadProc runs (param: the dialog).
     static DWORD WINAPI BurnThreadProc(LPVOID param);
     void BurnDevice();
-    // Puts the serial number (the burn's own copy of the new one) into the
-    // serial field of a 102-byte image.
+    // Puts the serial number (the one recorded for the burn) into the serial
+    // field of a 102-byte image.
     void PutSerialNumber(BYTE* image, const CString& strSerial);
 
     // The INI file and the settings read from it (VID and PID texts, the new
     // serial number, AutoBurn, CheckSN, RollingCode, UpdateCount, the image path).
     CBurnSettings m_Settings;
-    // Every serial number burned and verified since the program started.
+    // Every serial number recorded as used since the program started.
     CGivenSerials m_GivenSerials;
+    // The number recorded for the device held now; forgotten once the dialog
+    // lets go of that device.
+    CDeviceNumber m_DeviceNumber;
+    // The number the last burn writes: set by the UI thread while the worker
+    // waits for WM_BURN_TAKE_NUMBER, only read by the worker afterwards.
+    CString m_strBurnSerial;
+    // The last burn, once verified, is counted: its number has not been
+    // counted for its device yet.
+    BOOL m_bBurnCounts = FALSE;
 
     CString m_strStatus;
     CString m_strManufacturer;
@@ -87,9 +111,7 @@ public:
     BOOL m_bBurnable = FALSE;   // the connected device passed the serial-number checks
     std::atomic<BOOL> m_bBurning{FALSE};    // written by the worker; device changes are dropped
     BOOL m_bFinished = FALSE;   // a burn ended since the last check: serial colours
-    // A burn of the connected device has been verified since it was plugged
-    // in (a later failed burn does not undo that: the number is on it); its
-    // number is counted when it leaves or the dialog ends.
+    // The last burn was verified; cleared when a burn starts.
     std::atomic<BOOL> m_bSucceeded{FALSE};
     // The connected device's EEPROM could not be read when it was checked.
     BOOL m_bSerialUnreadable = FALSE;
@@ -101,14 +123,16 @@ public:
     BOOL m_bBurnDeviceGone = FALSE;
     // The last worker's WM_BURN_FINISHED has been handled: it only returns now.
     BOOL m_bBurnFinishHandled = FALSE;
-    // A close asked for while a worker had not ended (IDOK or IDCANCEL; 0:
-    // none); carried out once it has.
+    // A close asked for while a worker had not ended or a warning was on
+    // screen (IDOK or IDCANCEL; 0: none); carried out once it can be. No
+    // burn starts meanwhile.
     int m_nCloseRequest = 0;
-    // A warning of the serial-number advance or of several devices is on
-    // screen; device changes that arrive meanwhile are held and handled once
-    // it is answered.
+    // One of the dialog's warnings is on screen: no burn starts, device
+    // changes that arrive meanwhile are held and handled once it is
+    // answered, and a further warning waits its turn.
     BOOL m_bWarningShown = FALSE;
     BOOL m_bDeviceChangeHeld = FALSE;
+    std::vector<CString> m_WarningsWaiting;
 
     const COLORREF m_crRed = RGB(255, 0, 0);
     const COLORREF m_crOrange = RGB(255, 94, 19);
@@ -158,16 +182,29 @@ private:
     void ResetBurnControls();
     // The AutoBurn timer, for a connected device that passed the checks.
     void StartAutoBurnTimer();
-    // Ends the dialog with nResult once no worker runs; the verified burn of
-    // a device still plugged in is counted first.
+    // Ends the dialog with nResult once no worker runs and no warning is on screen.
     void EndWhenIdle(int nResult);
-    // The serial-number advance once the verified burn's device has gone or
-    // the dialog ends (m_bSucceeded is cleared): the warning to show, empty
-    // when the next device gets a number of its own or the same on purpose.
-    CString AdvanceAfterVerifiedBurn();
-    // Shows such a warning, one at a time: device changes are held meanwhile,
-    // and handled once it is answered when bHandleHeldChange is set.
-    void ShowWarning(const CString& strWarning, BOOL bHandleHeldChange);
+    // No worker, check, warning, pending close or second device stands in
+    // the way of a burn of the connected device.
+    BOOL CanStartBurn() const;
+    // WM_BURN_TAKE_NUMBER: the number the running burn writes goes to
+    // m_strBurnSerial: the held device's own, or a new one recorded as used
+    // in the INI file. FALSE when it cannot be recorded: the operator is
+    // told, and Burn and AutoBurn stop for the device.
+    BOOL TakeNumberForBurn();
+    // A verified burn is counted in UpdateCount, once per device and number.
+    void CountVerifiedBurn();
+    // After a check: the device held now keeps the number recorded for it,
+    // any other device lets that number go.
+    void OfferOwnNumber(BOOL bAccepted);
+    // The device the recorded number belongs to has gone: the number goes with it.
+    void ForgetNumberOfRemovedDevice(WPARAM wParam, LPARAM lParam);
+    void TellCountNotWritten();
+    // Shows one of the dialog's boxes, one at a time: a further one waits
+    // until it is answered, and no burn starts meanwhile.
+    void Tell(const CString& strText);
+    // Tell, with device changes held meanwhile and handled once it is answered.
+    void ShowWarning(const CString& strWarning);
     void HandleHeldDeviceChange();
     // The first check, or a device that has come: settings read afresh, the
     // check, then FinishCheck.

@@ -2,6 +2,8 @@
 // chip-model check, the serial-number checks and the device's strings.
 #include "burntool/QxBurnDlg.h"
 
+#include <dbt.h>
+
 #include <cstring>
 #include <string>
 
@@ -56,14 +58,17 @@ LRESULT CQxBurnDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnLateFunctionTimer();
         return 0;
     }
+    if (message == WM_BURN_TAKE_NUMBER) return TakeNumberForBurn();
     if (message == WM_DEVICECHANGE) {
         // Noted even when the change itself is dropped: the device burned or
         // checked may have been swapped for another one on its port meanwhile.
         NoteDeviceChange(wParam, lParam);
+        ForgetNumberOfRemovedDevice(wParam, lParam);
         OnDeviceChange();
     }
     else if (message == WM_BURN_FINISHED) OnBurnFinished(wParam);
     else if (message == WM_BURN_CLOSE_PENDING && m_nCloseRequest) EndWhenIdle(m_nCloseRequest);
+    else if (message == WM_BURN_COUNT_NOT_WRITTEN) TellCountNotWritten();
     return CDialog::WindowProc(message, wParam, lParam);
 }
 
@@ -94,23 +99,21 @@ void CQxBurnDlg::OnDeviceChange()
             ShowSeveralDevices();
         } else if (bWereSeveral) {
             // The others have gone: the one left is checked as if newly
-            // plugged in. It has not left, so a verified burn of it stays
-            // to be counted when it does.
+            // plugged in. Should it be the one held, it has not left, and
+            // keeps the number recorded for it.
             m_bConnected = FALSE;
             CheckArrivedDevice();
         }
     } else if (!nPresent && m_bConnected) {
         DetachDevice();
         m_bConnected = FALSE;
+        // Its number went with it; whatever comes next is another device.
+        m_DeviceNumber.Forget();
         if (IsWorkerAlive()) m_bBurnDeviceGone = TRUE;
-        const CString strWarning = AdvanceAfterVerifiedBurn();
         UpdateDeviceState();
-        // Another device that was there all along is the next one; it is
-        // looked at once the operator has read the warning, if any.
+        // Another device that was there all along is the next one.
         if (g_nDevicesFound > 0) m_bDeviceChangeHeld = TRUE;
-        // Told at once, or the next device would take the same serial number unnoticed.
-        if (!strWarning.IsEmpty()) ShowWarning(strWarning, TRUE);
-        else HandleHeldDeviceChange();
+        HandleHeldDeviceChange();
     }
 }
 
@@ -127,15 +130,6 @@ void CQxBurnDlg::FinishCheck()
     // The check's own search may have met another device meanwhile.
     if (g_nDevicesFound > 1) ShowSeveralDevices();
     else StartAutoBurnTimer();
-
-    // A device whose verified burn is still to be counted and that the check
-    // could not take back is no longer the dialog's: its number is counted
-    // now, or it would never be.
-    if (!m_bConnected && m_bSucceeded) {
-        const CString strWarning = AdvanceAfterVerifiedBurn();
-        UpdateData(FALSE);
-        if (!strWarning.IsEmpty()) ShowWarning(strWarning, TRUE);
-    }
 }
 
 void CQxBurnDlg::ShowSeveralDevices()
@@ -143,12 +137,12 @@ void CQxBurnDlg::ShowSeveralDevices()
     // Said once, until one device is left.
     if (m_bSeveralDevices) return;
     m_bSeveralDevices = TRUE;
-    // Neither the device checked nor another is burned meanwhile; the one
-    // left at the end is checked afresh.
+    // Neither the device checked nor another is burned meanwhile, not even
+    // by a timer already set for it; the one left at the end is checked afresh.
     KillTimer(IDT_AUTOBURN);
     m_bBurnable = FALSE;
     ResetBurnControls();
-    ShowWarning(kSeveralDevices, TRUE);
+    ShowWarning(kSeveralDevices);
 }
 
 // Runs while the worker waits in its final send, so the EEPROM read below never
@@ -158,6 +152,11 @@ void CQxBurnDlg::OnBurnFinished(WPARAM wParam)
     m_bBurnFinishHandled = TRUE;
     // The close waits until the worker has returned from this message.
     if (m_nCloseRequest) PostMessage(WM_BURN_CLOSE_PENDING, 0, 0);
+    // Counted at once, whether or not its device is still there.
+    CountVerifiedBurn();
+    // A change held under a warning of the burn itself is looked at once the
+    // worker has returned from this message.
+    if (m_bDeviceChangeHeld) PostMessage(WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
     // Further devices came as the burn ended: Burn, which the worker may
     // have enabled again, waits until one is left.
     if (m_bSeveralDevices) ResetBurnControls();
@@ -168,6 +167,7 @@ void CQxBurnDlg::OnBurnFinished(WPARAM wParam)
         // for the one that went.
         if (m_pTip) m_pTip->ShowWindow(SW_HIDE);
         ResetBurnControls();
+        UpdateData(FALSE);
         return;
     }
     m_bFinished = TRUE;
@@ -203,12 +203,13 @@ void CQxBurnDlg::CheckDevice()
     // counts. A failed check holds none: a device held from before that went
     // while it was looked for would keep every later device from being found.
     HoldAttachedDevice();
+    OfferOwnNumber(bAccepted);
     if (bAccepted) {
         m_bConnected = TRUE;
         StopAwaitingFunction(TRUE);
     } else if (!AwaitLateFunction()) {
         m_strError += kCannotFindDevice;
-        MessageBox(m_strError, nullptr, MB_OK);
+        Tell(m_strError);
         m_strError = "";
     }
     UpdateDeviceState();
@@ -291,20 +292,21 @@ void CQxBurnDlg::ValidateSerialNumber()
     if (!pszRefusal && m_Settings.m_strNewSerial.GetLength() > EEPROM_SERIAL_MAX_CHARS) pszRefusal = kSerialTooLong;
 
     CString strRefusal = pszRefusal;
-    // The INI file may offer a number this run has already burned: its advance
-    // did not reach the file, the range is used up, or an older copy was put
-    // back. Only RollingCode 0 gives every device the same number on purpose.
-    // A device checked again while it stays plugged in (another one came and
-    // went beside it) may carry the latest number, not yet counted: offering it
-    // that number again is burning it again, not giving it to a second device.
-    const BOOL bItsOwnNumber = m_bSucceeded && m_GivenSerials.IsLatest(m_Settings.m_strNewSerial);
+    // The INI file may offer a number this run has already recorded: an older
+    // copy was put back, or the number edited back by hand. Only RollingCode 0
+    // gives every device the same number on purpose. The device held, checked
+    // again while it stays plugged in (another one came and went beside it),
+    // is offered its own number: burning it again with it gives it to no
+    // second device.
+    const BOOL bItsOwnNumber =
+        m_DeviceNumber.IsFor(g_szHeldDevice) && m_DeviceNumber.serial == m_Settings.m_strNewSerial;
     if (!pszRefusal && m_Settings.m_nRollingCode != 0 && !bItsOwnNumber &&
         m_GivenSerials.Contains(m_Settings.m_strNewSerial))
         strRefusal.Format(kSerialGiven, m_Settings.m_strNewSerial.GetString());
 
     if (!strRefusal.IsEmpty()) {
         m_bBurnable = FALSE;
-        MessageBox(strRefusal, nullptr, MB_OK);
+        Tell(strRefusal);
     }
 }
 

@@ -116,9 +116,11 @@ TEST(QxBurnProgram, BurnsTheImageFileWithTheNextSerialAndShowsTheTip)
     EXPECT_SHOWS("Line Headset", Control(hMain, IDC_PRODUCT));
     EXPECT_TRUE(::IsWindowEnabled(Control(hMain, IDC_BURN)));
 
-    // The close box ends the program without a question, and the burned
-    // device still plugged in has its number counted: the next start offers
-    // the next one.
+    // The number was recorded before the burn began and the verified burn is
+    // counted: the next start offers the next number. The close box ends the
+    // program without a question and writes nothing further.
+    EXPECT_EQ("0047", IniValue(program, "SN_StartNum"));
+    EXPECT_EQ("8", IniValue(program, "UpdateCount"));
     ::PostMessageA(hMain, WM_CLOSE, 0, 0);
     EXPECT_TRUE(program.WaitForExit(kStepTimeoutMs));
     EXPECT_EQ(0u, program.ExitCode());
@@ -194,14 +196,17 @@ protected:
 
 } // namespace
 
-TEST_F(QxBurnLine, EachUnplugAfterAVerifiedBurnAdvancesTheSerialNumberForTheNextDevice)
+TEST_F(QxBurnLine, EachBurnRecordsItsNumberAndTheNextDeviceGetsTheNextOne)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_EQ("QX0000000", RowField(m_pDevices->SelectedRow(), 2));
     ASSERT_NO_FATAL_FAILURE(BurnVerified());
     EXPECT_SHOWS("LINE0042", Control(m_hMain, IDC_DEVICE_SERIAL));
 
-    // The burned device goes: the number steps by RollingCode within its width, the count rises.
+    // The number stepped by RollingCode within its width as the burn began,
+    // the count rose as it was verified; the unplug changes neither.
+    EXPECT_EQ("0047", IniValue("SN_StartNum"));
+    EXPECT_EQ("8", IniValue("UpdateCount"));
     ASSERT_NO_FATAL_FAILURE(Unplug());
     EXPECT_EQ("0047", IniValue("SN_StartNum"));
     EXPECT_EQ("8", IniValue("UpdateCount"));
@@ -233,7 +238,9 @@ TEST_F(QxBurnLine, EachUnplugAfterAVerifiedBurnAdvancesTheSerialNumberForTheNext
     EXPECT_EQ("LINE0052", Shown(IDC_NEW_SERIAL));
 }
 
-TEST_F(QxBurnLine, AFailedBurnAdvancesNothingWhenTheDeviceGoes)
+// A failed burn may have put its number on the device: the number is used up
+// all the same and nothing is counted; the next device gets the next number.
+TEST_F(QxBurnLine, AFailedBurnUsesUpItsNumberAndCountsNothing)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_TRUE(m_pDevices->Click(IDC_SIM_FAIL_WRITES));
@@ -243,23 +250,29 @@ TEST_F(QxBurnLine, AFailedBurnAdvancesNothingWhenTheDeviceGoes)
     EXPECT_EQ("Fail to write EEPROM", AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
     EXPECT_FALSE(::IsWindowEnabled(Control(m_hMain, IDC_BURN)));
     ASSERT_NO_FATAL_FAILURE(Unplug());
-    EXPECT_EQ("0042", IniValue("SN_StartNum"));
+    EXPECT_EQ("0047", IniValue("SN_StartNum"));
     EXPECT_EQ("7", IniValue("UpdateCount"));
     EXPECT_EQ("7", Shown(IDC_UPDATE_COUNT));
     EXPECT_EQ("QX0000000", RowField(m_pDevices->Rows()[0], 2));
 
-    // Written but not read back: no advance either.
+    // Written but not read back: it carries its number, which no other device gets.
     ASSERT_TRUE(m_pDevices->Click(IDC_SIM_FAIL_WRITES));
     ASSERT_TRUE(m_pDevices->Click(IDC_SIM_FAIL_READS));
     ASSERT_TRUE(m_pDevices->ClickAndSettle(IDC_SIM_PLUG_AGAIN));
     EXPECT_SHOWS("Device connected", Control(m_hMain, IDC_STATUS));
+    EXPECT_EQ("LINE0047", Shown(IDC_NEW_SERIAL));
     ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(Control(m_hMain, IDC_BURN)) != FALSE; }));
     Click(Control(m_hMain, IDC_BURN));
     EXPECT_EQ("Fail to read EEPROM", AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK));
-    EXPECT_EQ("LINE0042", RowField(m_pDevices->SelectedRow(), 2));
+    EXPECT_EQ("LINE0047", RowField(m_pDevices->SelectedRow(), 2));
     ASSERT_NO_FATAL_FAILURE(Unplug());
-    EXPECT_EQ("0042", IniValue("SN_StartNum"));
+    EXPECT_EQ("0052", IniValue("SN_StartNum"));
     EXPECT_EQ("7", IniValue("UpdateCount"));
+
+    // A device fresh from the factory gets the next number.
+    ASSERT_TRUE(m_pDevices->ClickAndSettle(IDC_SIM_PLUG_NEW));
+    EXPECT_SHOWS("Device connected", Control(m_hMain, IDC_STATUS));
+    EXPECT_EQ("LINE0052", Shown(IDC_NEW_SERIAL));
 }
 
 TEST_F(QxBurnLine, UnpluggingDuringABurnLeavesTheToolWorking)
@@ -284,11 +297,35 @@ TEST_F(QxBurnLine, UnpluggingDuringABurnLeavesTheToolWorking)
     }
     ASSERT_TRUE(m_pDevices->WaitSettled());
 
-    // Plugged in again, the device is there for the tool, and the number advanced at most once.
+    // Plugged in again, the device is there for the tool; its number was used
+    // up as the burn began, whatever the burn came to, and once.
     ASSERT_TRUE(m_pDevices->ClickAndSettle(IDC_SIM_PLUG_AGAIN));
     EXPECT_SHOWS("Device connected", Control(m_hMain, IDC_STATUS));
-    const std::string number = IniValue("SN_StartNum");
-    EXPECT_TRUE(number == "0042" || (number == "0047" && outcome == "verified")) << number << " after " << outcome;
+    EXPECT_EQ("0047", IniValue("SN_StartNum")) << "after " << outcome;
+    EXPECT_SHOWS("LINE0047", Control(m_hMain, IDC_NEW_SERIAL));
+}
+
+// The process ends without warning (a crash, Task Manager, a power cut) with
+// the device still plugged in: after a verified burn, or in the middle of the
+// write. The number was on record before the first word reached the device,
+// so the next start offers the next one.
+TEST_F(QxBurnLine, EndedWithoutWarningAfterAVerifiedBurnTheNumberIsOnRecord)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(BurnVerified());
+    ASSERT_TRUE(m_program.Kill());
+    EXPECT_EQ("0047", IniValue("SN_StartNum"));
+    EXPECT_EQ("8", IniValue("UpdateCount"));
+}
+
+TEST_F(QxBurnLine, EndedWithoutWarningDuringTheWriteTheNumberIsOnRecord)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Click(Control(m_hMain, IDC_BURN));
+    // Position 1: the image is prepared and its words are being written.
+    ASSERT_TRUE(WaitUntil([&] { return ProgressPosition(Control(m_hMain, IDC_PROGRESS)) >= 1; }));
+    ASSERT_TRUE(m_program.Kill());
+    EXPECT_EQ("0047", IniValue("SN_StartNum"));
 }
 
 // The device comes as Windows brings a composite device: its USB device, its
@@ -335,9 +372,10 @@ void QxBurnLine::PlugInAndAutoBurn(const std::string& arguments, const std::vect
     EXPECT_EQ(1, watched.burns);
     EXPECT_TRUE(m_pDevices->AnswerMessagesUntilSettled(kBoxCaption).empty());
     EXPECT_SHOWS("LINE0042", Control(m_hMain, IDC_DEVICE_SERIAL));
-    EXPECT_EQ("0042", IniValue("SN_StartNum"));
+    EXPECT_EQ("0047", IniValue("SN_StartNum"));
+    EXPECT_EQ("8", IniValue("UpdateCount"));
 
-    // Its functions go one by one; the number advances once.
+    // Its functions go one by one; nothing changes.
     ASSERT_NO_FATAL_FAILURE(Unplug());
     EXPECT_EQ("0047", IniValue("SN_StartNum"));
     EXPECT_EQ("8", IniValue("UpdateCount"));
@@ -375,7 +413,7 @@ QxBurnLine::CWatched QxBurnLine::WatchBurns(bool bVerifiedBurn) const
     return watched;
 }
 
-TEST_F(QxBurnLine, WithAutoBurnAPluggedInDeviceIsBurnedOnceAndItsUnplugAdvancesOnce)
+TEST_F(QxBurnLine, WithAutoBurnAPluggedInDeviceIsBurnedAndCountedOnce)
 {
     PlugInAndAutoBurn("", {});
 }
@@ -447,7 +485,7 @@ TEST_F(QxBurnLine, ASecondDeviceStopsBurningUntilItIsUnpluggedAgain)
 // chosen in the list and unplugged while the second stays, has its number
 // counted once; the second is then checked as a newly plugged device and
 // burned with the next number, and each keeps its own.
-TEST_F(QxBurnLine, TheBurnedDeviceUnpluggedBesideASecondCountsOnceAndTheSecondGetsTheNextNumber)
+TEST_F(QxBurnLine, TheBurnedDeviceUnpluggedBesideASecondLeavesTheSecondTheNextNumber)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(BurnVerified());
@@ -471,9 +509,10 @@ TEST_F(QxBurnLine, TheBurnedDeviceUnpluggedBesideASecondCountsOnceAndTheSecondGe
     ASSERT_NO_FATAL_FAILURE(BurnVerified());
     EXPECT_TRUE(WaitUntil([&] { return RowField(m_pDevices->Rows()[1], 2) == "LINE0047"; })) << m_pDevices->Rows()[1];
     EXPECT_EQ("LINE0042", RowField(m_pDevices->Rows()[0], 2));
-    EXPECT_EQ("0047", IniValue("SN_StartNum"));
+    EXPECT_EQ("0052", IniValue("SN_StartNum"));
+    EXPECT_EQ("9", IniValue("UpdateCount"));
 
-    // The second one's number is counted when it goes, once.
+    // The second one goes: nothing more to count.
     ASSERT_TRUE(m_pDevices->SelectRow(1));
     ASSERT_NO_FATAL_FAILURE(Unplug());
     EXPECT_TRUE(m_pDevices->AnswerMessagesUntilSettled(kBoxCaption).empty());
@@ -509,7 +548,7 @@ void QxBurnLine::PlugInTwoWithAutoBurnAndUnplug(int unplugged)
     EXPECT_TRUE(WaitUntil([&] { return RowField(m_pDevices->Rows()[left], 2) == "LINE0042"; }))
         << m_pDevices->Rows()[left];
     EXPECT_EQ("no serial number", RowField(m_pDevices->Rows()[unplugged], 2));
-    EXPECT_EQ("0042", IniValue("SN_StartNum"));
+    EXPECT_EQ("0047", IniValue("SN_StartNum"));
 
     ASSERT_TRUE(m_pDevices->SelectRow(left));
     ASSERT_NO_FATAL_FAILURE(Unplug());
@@ -539,7 +578,7 @@ TEST_F(QxBurnLine, WithAutoBurnTwoDevicesPluggedInTogetherWaitUntilTheSecondIsUn
 // other, the second first: the tool checks the burned one again as the only
 // one left, and it may go during that check. Its number is counted once, and
 // the next device plugged in is found and gets the next number.
-TEST_F(QxBurnLine, TwoDevicesUnpluggedOneRightAfterTheOtherCountOnceAndTheNextIsFound)
+TEST_F(QxBurnLine, TwoDevicesUnpluggedOneRightAfterTheOtherLeaveTheNextOneFoundWithTheNextNumber)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(BurnVerified());

@@ -43,10 +43,7 @@ void RemoveFolder(const std::string& folder)
 CSimProgram::~CSimProgram()
 {
     if (m_pi.hProcess) {
-        if (IsRunning()) {
-            ::TerminateProcess(m_pi.hProcess, 1);
-            WaitForExit(kStepTimeoutMs);
-        }
+        if (IsRunning()) Kill();
         ::CloseHandle(m_pi.hProcess);
         ::CloseHandle(m_pi.hThread);
     }
@@ -112,6 +109,11 @@ HWND CSimProgram::WaitForWindow(const char* caption, DWORD timeoutMs) const
 bool CSimProgram::WaitForExit(DWORD timeoutMs) const
 {
     return m_pi.hProcess && ::WaitForSingleObject(m_pi.hProcess, timeoutMs) == WAIT_OBJECT_0;
+}
+
+bool CSimProgram::Kill()
+{
+    return m_pi.hProcess && ::TerminateProcess(m_pi.hProcess, 1) && WaitForExit(kStepTimeoutMs);
 }
 
 DWORD CSimProgram::ExitCode() const

@@ -40,6 +40,9 @@ public:
     bool WaitForExit(DWORD timeoutMs) const;
     bool IsRunning() const { return !WaitForExit(0); }
     DWORD ExitCode() const;
+    // Ends the process at once, as a crash, Task Manager or a power cut does:
+    // nothing of it runs any more. True once it has ended.
+    bool Kill();
     DWORD ProcessId() const { return m_pi.dwProcessId; }
 
     // The folder the program runs from (with a trailing backslash).

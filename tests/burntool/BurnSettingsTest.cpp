@@ -1,11 +1,13 @@
 // The burn tool's INI settings on real files, through the real private-profile
 // functions, in a folder of each test's own.
 #include "burntool/BurnSettings.h"
+#include "tests/burntool/ProfileWrites.h"
 #include "device/HexToInt.h"
 #include "tests/common/CodePage.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -126,7 +128,9 @@ TEST_F(BurnSettingsTest, PathsThatDoNotFitReadAndWriteNothing)
         EXPECT_STREQ("", settings.m_szDir);
 
         settings.LoadIniSettings();
-        settings.AdvanceSerialNumber();
+        CString strSerial;
+        EXPECT_EQ(CBurnSettings::Record::NotWritten, settings.RecordSerialNumber(strSerial));
+        EXPECT_FALSE(settings.CountVerifiedBurn());
         EXPECT_EQ("", settings.m_strPid);
         EXPECT_STREQ("", settings.m_szBurnFilePath);
         EXPECT_EQ(0, settings.m_nUpdateCount);
@@ -211,10 +215,10 @@ TEST_F(BurnSettingsTest, LongTextValuesAreCutTo259Characters)
     EXPECT_EQ(std::string(259, 'T') + "0001", m_Settings.m_strNewSerial.str());
 }
 
-TEST_F(BurnSettingsTest, AdvanceStepsTheNumberWithinItsWidthAndCountsTheBurn)
+TEST_F(BurnSettingsTest, RecordStepsTheNumberWithinItsWidth)
 {
-    // usedUp: RollingCode asks for a step, yet the next device would get the
-    // same serial number.
+    // usedUp: RollingCode asks for a step that the text has no room for: its
+    // number is the last of the range and nothing is written.
     struct Case {
         const char* startNum;  // nullptr: no SN_StartNum key
         const char* rollingCode;
@@ -242,53 +246,96 @@ TEST_F(BurnSettingsTest, AdvanceStepsTheNumberWithinItsWidthAndCountsTheBurn)
         CBurnSettings settings;
         settings.InitIniPaths(Path("QxBurn.exe").c_str());
         settings.LoadIniSettings();
-        CString strSerialBefore = settings.m_strNewSerial;
+        const CString strShown = settings.m_strNewSerial;
 
-        EXPECT_EQ(c.usedUp ? CBurnSettings::Advance::RangeUsedUp : CBurnSettings::Advance::Done,
-                  settings.AdvanceSerialNumber());
+        CString strSerial;
+        EXPECT_EQ(c.usedUp ? CBurnSettings::Record::RangeUsedUp : CBurnSettings::Record::Done,
+                  settings.RecordSerialNumber(strSerial));
+        // The number recorded is the one shown; the next one is on record.
+        EXPECT_EQ(strShown, strSerial);
         EXPECT_EQ(c.expected, Value("QxBurn.ini", "SN_StartNum"));
-        EXPECT_EQ("42", Value("QxBurn.ini", "UpdateCount"));
-        EXPECT_EQ(42, settings.m_nUpdateCount);
-        // What the dialog holds changes only with the next load.
-        EXPECT_STREQ(c.startNum ? c.startNum : "", settings.m_szSnStartNum);
-        EXPECT_EQ(strSerialBefore, settings.m_strNewSerial);
+        EXPECT_STREQ(c.usedUp ? (c.startNum ? c.startNum : "") : c.expected, settings.m_szSnStartNum);
+        EXPECT_EQ("41", Value("QxBurn.ini", "UpdateCount"));
     }
 }
 
-// An advance that does not reach the file says so: another program holds the
-// file open without sharing it, or its folder has gone.
-TEST_F(BurnSettingsTest, AdvanceThatCannotBeWrittenSaysSo)
+
+// A number that does not reach the file, or does not read back as written, is
+// not on record: another program holds the file open without sharing it, its
+// folder has gone, the write claims a success the file does not show, or the
+// file no longer holds the number loaded.
+TEST_F(BurnSettingsTest, RecordThatDoesNotReachTheFileSaysSo)
 {
     const std::string strIni = "VendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0099\r\nRollingCode=1\r\nUpdateCount=41\r\n";
     WriteIni(strIni);
     m_Settings.LoadIniSettings();
+    CString strSerial;
     HANDLE hHolder = CreateFileA(Path("QxBurn.ini").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, hHolder);
-    EXPECT_EQ(CBurnSettings::Advance::NumberNotWritten, m_Settings.AdvanceSerialNumber());
+    EXPECT_EQ(CBurnSettings::Record::NotWritten, m_Settings.RecordSerialNumber(strSerial));
     CloseHandle(hHolder);
     EXPECT_EQ("[UPDATE_MAIN]\r\n" + strIni, ReadTextFile("QxBurn.ini"));
 
+    {
+        CScopedProfileWrites lost(nullptr, "SN_StartNum");
+        EXPECT_EQ(CBurnSettings::Record::NotWritten, m_Settings.RecordSerialNumber(strSerial));
+    }
+    EXPECT_EQ("0099", Value("QxBurn.ini", "SN_StartNum"));
+    EXPECT_STREQ("0099", m_Settings.m_szSnStartNum);
+    EXPECT_EQ("QX0099", strSerial);
+
+    // Edited since the load: the file keeps what it says.
+    WritePrivateProfileStringA("UPDATE_MAIN", "SN_StartNum", "0500", Path("QxBurn.ini").c_str());
+    EXPECT_EQ(CBurnSettings::Record::NotWritten, m_Settings.RecordSerialNumber(strSerial));
+    EXPECT_EQ("0500", Value("QxBurn.ini", "SN_StartNum"));
+    WritePrivateProfileStringA("UPDATE_MAIN", "SN_StartNum", "0099", Path("QxBurn.ini").c_str());
+
     CBurnSettings settings;
     settings.InitIniPaths(Path("gone\\QxBurn.exe").c_str());
-    EXPECT_EQ(CBurnSettings::Advance::NumberNotWritten, settings.AdvanceSerialNumber());
+    settings.m_nRollingCode = 1;
+    EXPECT_EQ(CBurnSettings::Record::NotWritten, settings.RecordSerialNumber(strSerial));
     EXPECT_FALSE(Exists("gone"));
+
+    // Once the file takes it, it is on record.
+    EXPECT_EQ(CBurnSettings::Record::Done, m_Settings.RecordSerialNumber(strSerial));
+    EXPECT_EQ("0100", Value("QxBurn.ini", "SN_StartNum"));
 }
 
-TEST_F(BurnSettingsTest, EveryAdvanceCountsFromTheLoadedCountAndTheNextLoadShowsIt)
+// RollingCode 0 gives every device the same number on purpose: nothing is written.
+TEST_F(BurnSettingsTest, RecordWithRollingCodeZeroWritesNothing)
+{
+    WriteIni("VendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0042\r\nRollingCode=0\r\n");
+    m_Settings.LoadIniSettings();
+    CScopedProfileWrites writes(nullptr, nullptr);
+    CString strSerial;
+    EXPECT_EQ(CBurnSettings::Record::Done, m_Settings.RecordSerialNumber(strSerial));
+    EXPECT_EQ("QX0042", strSerial);
+    EXPECT_EQ(0, CScopedProfileWrites::Writes());
+}
+
+// Every count starts from the count of the last load; a count that cannot be
+// written says so, and the count held still rises.
+TEST_F(BurnSettingsTest, EveryCountCountsFromTheLoadedCountAndTheNextLoadShowsIt)
 {
     WriteIni("VendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0099\r\nRollingCode=1\r\nUpdateCount=41\r\n");
     m_Settings.LoadIniSettings();
     // The count comes from the last load, not from the file.
     WritePrivateProfileStringA("UPDATE_MAIN", "UpdateCount", "7", Path("QxBurn.ini").c_str());
 
-    m_Settings.AdvanceSerialNumber();
-    m_Settings.AdvanceSerialNumber();
+    EXPECT_TRUE(m_Settings.CountVerifiedBurn());
+    EXPECT_TRUE(m_Settings.CountVerifiedBurn());
     EXPECT_EQ(43, m_Settings.m_nUpdateCount);
+    EXPECT_EQ("43", Value("QxBurn.ini", "UpdateCount"));
+    {
+        CScopedProfileWrites failing("UpdateCount", nullptr);
+        EXPECT_FALSE(m_Settings.CountVerifiedBurn());
+    }
+    EXPECT_EQ(44, m_Settings.m_nUpdateCount);
     EXPECT_EQ("43", Value("QxBurn.ini", "UpdateCount"));
 
     m_Settings.LoadIniSettings();
-    EXPECT_EQ("QX0101", m_Settings.m_strNewSerial);
+    EXPECT_EQ("QX0099", m_Settings.m_strNewSerial);
     EXPECT_EQ(43, m_Settings.m_nUpdateCount);
 }
 
@@ -462,7 +509,8 @@ TEST_F(BurnSettingsTest, ProgramNamedOutsideAsciiFindsItsFilesBesideIt)
     EXPECT_STREQ("0BDA", settings.m_szVendorId);
     EXPECT_EQ(folder + word + ".bin", settings.m_szBurnFilePath);
     EXPECT_STREQ("0041", settings.m_szSnStartNum);
-    settings.AdvanceSerialNumber();
+    CString strSerial;
+    EXPECT_EQ(CBurnSettings::Record::Done, settings.RecordSerialNumber(strSerial));
     char szValue[MAX_PATH] = {};
     GetPrivateProfileStringA("UPDATE_MAIN", "SN_StartNum", "", szValue, MAX_PATH, ini.c_str());
     EXPECT_STREQ("0042", szValue);

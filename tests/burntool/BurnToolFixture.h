@@ -13,6 +13,7 @@
 #include <dbt.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -197,6 +198,20 @@ protected:
         }
     }
 
+    // Runs the dialog's messages until a timer of the test's own, set now and
+    // due later than any AutoBurn timer set before, has fired: timers come due
+    // in the order of their times, so each of those has had its chance by
+    // then, however late the machine runs them. A proof that a burn did not
+    // start rests on that, not on a fixed wait.
+    void LetDueTimersRun()
+    {
+        s_nFiredTimer = 0;
+        const UINT_PTR nTimer = ::SetTimer(nullptr, 0, AUTOBURN_DELAY_MS + 100, &CBurnToolTimerMark);
+        ASSERT_NE(0u, nTimer);
+        EXPECT_TRUE(PumpUntil([nTimer] { return s_nFiredTimer.load() == nTimer; }));
+        ::KillTimer(nullptr, nTimer);
+    }
+
     // The BN_CLICKED a button sends its dialog, then whatever it posted.
     void Click(int nID)
     {
@@ -273,6 +288,12 @@ protected:
 
     std::unique_ptr<mfc::ModalScript> m_questions;
     std::unique_ptr<CQxBurnDlg> m_dlg;
+
+private:
+    static inline std::atomic<UINT_PTR> s_nFiredTimer{0};
+    static void CALLBACK CBurnToolTimerMark(HWND, UINT, UINT_PTR nTimer, DWORD) { s_nFiredTimer = nTimer; }
+
+protected:
 
 private:
     void MakeFolder()

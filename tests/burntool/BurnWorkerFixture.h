@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <utility>
 
 // The image the tests burn: the sample's strings and settings, but no serial
 // number and its header bit clear, so the burn's own changes stand out.
@@ -48,6 +50,56 @@ inline std::vector<int> WrittenWords()
     }
     return words;
 }
+
+// Shows every message of the dialog's window procedure to observe (on the
+// thread that runs the dialog) before the dialog handles it. One at a time.
+class CDialogProcHook {
+public:
+    CDialogProcHook(HWND hWnd, std::function<void(UINT message, WPARAM wParam)> observe)
+        : m_hWnd(hWnd), m_observe(std::move(observe))
+    {
+        s_pHook = this;
+        m_pfnOld = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CDialogProcHook::Proc)));
+    }
+    ~CDialogProcHook()
+    {
+        ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnOld));
+        s_pHook = nullptr;
+    }
+    CDialogProcHook(const CDialogProcHook&) = delete;
+    CDialogProcHook& operator=(const CDialogProcHook&) = delete;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        CDialogProcHook* pHook = s_pHook;
+        pHook->m_observe(message, wParam);
+        return ::CallWindowProcA(pHook->m_pfnOld, hWnd, message, wParam, lParam);
+    }
+
+    static inline CDialogProcHook* s_pHook = nullptr;
+    HWND m_hWnd;
+    std::function<void(UINT, WPARAM)> m_observe;
+    WNDPROC m_pfnOld = nullptr;
+};
+
+// Counts the AutoBurn timer's messages as the dialog receives them; safe to
+// read from any thread.
+class CAutoBurnTimerCount {
+public:
+    explicit CAutoBurnTimerCount(HWND hWnd)
+        : m_hook(hWnd, [this](UINT message, WPARAM wParam) {
+              if (message == WM_TIMER && wParam == IDT_AUTOBURN) ++m_nCount;
+          })
+    {
+    }
+    int Count() const { return m_nCount.load(); }
+
+private:
+    std::atomic<int> m_nCount{0};
+    CDialogProcHook m_hook;
+};
 
 class BurnWorkerTest : public BurnToolTest {
 protected:

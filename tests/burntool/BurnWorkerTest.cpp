@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -37,45 +38,19 @@ BOOL WINAPI ShortImageRead(HANDLE hFile, LPVOID buffer, DWORD size, LPDWORD read
 // caught exactly, whatever the threads' timing.
 class CBurnFinishedHook {
 public:
-    CBurnFinishedHook(HWND hWnd, std::function<void()> action) : m_hWnd(hWnd), m_action(std::move(action))
+    CBurnFinishedHook(HWND hWnd, std::function<void()> action)
+        : m_hook(hWnd, [this, action](UINT message, WPARAM) {
+              if (message != WM_BURN_FINISHED || m_bCalled) return;
+              m_bCalled = true;
+              action();
+          })
     {
-        s_pHook = this;
-        m_pfnOld = reinterpret_cast<WNDPROC>(
-            ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CBurnFinishedHook::Proc)));
     }
-    ~CBurnFinishedHook()
-    {
-        ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnOld));
-        s_pHook = nullptr;
-    }
-    CBurnFinishedHook(const CBurnFinishedHook&) = delete;
-    CBurnFinishedHook& operator=(const CBurnFinishedHook&) = delete;
-
     bool m_bCalled = false;
-    BOOL m_bBurningAtFinish = TRUE;
-    int m_nPosAtFinish = -1;
-    std::string m_strStartNumAfterUnplug;
-    std::string m_strCountAfterUnplug;
-    BOOL m_bSucceededAfterUnplug = TRUE;
 
 private:
-    static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        CBurnFinishedHook* pHook = s_pHook;
-        if (message == WM_BURN_FINISHED && !pHook->m_bCalled) {
-            pHook->m_bCalled = true;
-            pHook->m_action();
-        }
-        return ::CallWindowProcA(pHook->m_pfnOld, hWnd, message, wParam, lParam);
-    }
-
-    static CBurnFinishedHook* s_pHook;
-    HWND m_hWnd;
-    std::function<void()> m_action;
-    WNDPROC m_pfnOld = nullptr;
+    CDialogProcHook m_hook;
 };
-
-CBurnFinishedHook* CBurnFinishedHook::s_pHook = nullptr;
 
 } // namespace
 
@@ -227,7 +202,8 @@ TEST_F(BurnWorkerTest, ImageFileProblemsAreReportedAndNothingIsWritten)
         EXPECT_TRUE(WrittenWords().empty());
         EXPECT_EQ(DeviceImage(), sim::EepromImage(id));
 
-        // Burnable again only after the device was unplugged and plugged in.
+        // Burnable again only after the device was unplugged and plugged in;
+        // no number was used, since none could reach the device.
         UnplugDevice(id);
         EXPECT_EQ("0000001", Ini("SN_StartNum"));
         PlugDevice(id);
@@ -235,21 +211,37 @@ TEST_F(BurnWorkerTest, ImageFileProblemsAreReportedAndNothingIsWritten)
     }
 }
 
-TEST_F(BurnWorkerTest, EepromFailureStopsTheBurnAtItsStep)
+// Wherever a burn stops, its number was recorded as used before the first word
+// reached the device, and counts nothing: the device pulled out before the
+// serial words were written or after them, a read-back or a compare that
+// fails. The next device gets the next number.
+TEST_F(BurnWorkerTest, WhereverABurnStopsTheNextDeviceGetsTheNextNumber)
 {
+    using Fault = bool (*)(const sim::IoctlRecord& r, int word);
     struct Case {
         const char* name;
-        void (*fail)();
+        int goneFromWord;  // the device answers nothing from the request for this word on; -1: stays
+        Fault fault;       // further requests that fail; null: none
         std::string message;
         int progress;
     };
     // A transfer reports the flag of its last word only; a word lost earlier
     // on the way shows in the compare.
     const Case cases[] = {
-        {"write", [] { sim::FailEepromWrite(EEPROM_AUDIO_OPTIONS); }, "Fail to write EEPROM", 1},
-        {"read back", [] { sim::FailEepromRead(EEPROM_AUDIO_OPTIONS); }, "Fail to read EEPROM", 2},
-        {"compare after a lost write", [] { sim::FailEepromWrite(EEPROM_PRODUCT); }, "Fail to compare EEPROM", 3},
-        {"compare after a lost read", [] { sim::FailEepromRead(EEPROM_PRODUCT); }, "Fail to compare EEPROM", 3},
+        {"pulled before the serial words", EEPROM_SERIAL, nullptr, "Fail to write EEPROM", 1},
+        {"pulled after the serial words", EEPROM_PRODUCT, nullptr, "Fail to write EEPROM", 1},
+        {"write", -1, [](const sim::IoctlRecord& r, int word) {
+             return r.bDirection == VENDOR_DIR_HOST_TO_DEVICE && word == EEPROM_AUDIO_OPTIONS;
+         }, "Fail to write EEPROM", 1},
+        {"read back", -1, [](const sim::IoctlRecord& r, int word) {
+             return r.bDirection == VENDOR_DIR_DEVICE_TO_HOST && word == EEPROM_AUDIO_OPTIONS;
+         }, "Fail to read EEPROM", 2},
+        {"compare after a lost write", -1, [](const sim::IoctlRecord& r, int word) {
+             return r.bDirection == VENDOR_DIR_HOST_TO_DEVICE && word == EEPROM_PRODUCT;
+         }, "Fail to compare EEPROM", 3},
+        {"compare after a lost read", -1, [](const sim::IoctlRecord& r, int word) {
+             return r.bDirection == VENDOR_DIR_DEVICE_TO_HOST && word == EEPROM_PRODUCT;
+         }, "Fail to compare EEPROM", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,33 +251,61 @@ TEST_F(BurnWorkerTest, EepromFailureStopsTheBurnAtItsStep)
         Dialog().m_pTip->ShowWindow(SW_SHOW);
         // A fresh chip: a word that is not written differs from the image.
         sim::SetEepromImage(id, std::vector<BYTE>(EEPROM_IMAGE_SIZE, 0xFF));
-        c.fail();
+        // The fault lasts for this burn; meanwhile the INI file is read as
+        // the first word is written.
+        std::string startNumAtFirstWrite;
+        std::atomic<bool> bFaulty{true};
+        std::atomic<bool> bGone{false};
+        sim::FailRequests([&](const sim::IoctlRecord& r, int word) {
+            if (startNumAtFirstWrite.empty() && r.bDirection == VENDOR_DIR_HOST_TO_DEVICE && word == EEPROM_HEADER)
+                startNumAtFirstWrite = Ini("SN_StartNum");
+            if (!bFaulty) return false;
+            if (c.goneFromWord >= 0 && word >= c.goneFromWord) bGone = true;
+            return bGone || (c.fault && c.fault(r, word));
+        });
 
         RecordBurningWhileAsked();
         Burn();
 
+        EXPECT_EQ("0000002", startNumAtFirstWrite);
         EXPECT_EQ(std::vector<std::string>{c.message}, Asked());
         // Device changes are handled again while the operator reads it.
         EXPECT_FALSE(m_bBurningWhileAsked);
         ExpectBurnEnded(false, c.progress);
-
-        // A failed burn advances nothing; the device must be plugged in again.
-        UnplugDevice(id);
-        EXPECT_EQ("0000001", Ini("SN_StartNum"));
         EXPECT_EQ("0", Ini("UpdateCount"));
+
+        // The device must be plugged in again; as it comes back it is another
+        // device, offered the next number.
+        bFaulty = false;
+        UnplugDevice(id);
+        EXPECT_EQ("0000002", Ini("SN_StartNum"));
+        EXPECT_EQ("0", Ini("UpdateCount"));
+        sim::SetEepromImage(id, DeviceImage(""));
         PlugDevice(id);
-        EXPECT_TRUE(Enabled(IDC_BURN));
+        EXPECT_EQ("QX0000002", Text(IDC_NEW_SERIAL));
+        ASSERT_TRUE(Enabled(IDC_BURN));
+        Burn();
+        ExpectBurnEnded(true, 4);
+        EXPECT_EQ(WithSerial(BurnImage(), "QX0000002"), sim::EepromImage(id));
+        EXPECT_EQ("0000003", Ini("SN_StartNum"));
+        EXPECT_EQ("1", Ini("UpdateCount"));
     }
 }
 
-// ---------------------------------------------------------------- repeated burns, serial advance
+// ---------------------------------------------------------------- repeated burns, one device
 
-TEST_F(BurnWorkerTest, SerialNumberAdvancesOnceAfterVerifiedBurnsOfOneDevice)
+// Burned again while it stays plugged in, a device keeps its number: no new
+// one is recorded and the verified burn is counted once, also after a later
+// burn of it failed. The next device gets the next number.
+TEST_F(BurnWorkerTest, SameDeviceBurnedAgainKeepsItsNumberAndIsCountedOnce)
 {
     const int id = AddDevice();
     OpenDialog();
+    std::atomic<bool> bFailWrites{false};
+    sim::FailRequests([&](const sim::IoctlRecord& r, int word) {
+        return bFailWrites && r.bDirection == VENDOR_DIR_HOST_TO_DEVICE && word == EEPROM_AUDIO_OPTIONS;
+    });
 
-    // Burned twice while plugged in: the same serial number both times.
     for (int nBurn = 1; nBurn <= 2; ++nBurn) {
         SCOPED_TRACE(nBurn);
         sim::SetEepromImage(id, DeviceImage());
@@ -293,13 +313,23 @@ TEST_F(BurnWorkerTest, SerialNumberAdvancesOnceAfterVerifiedBurnsOfOneDevice)
         ExpectBurnEnded(true, 4);
         EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(id));
         EXPECT_EQ("QX0000001", Text(IDC_DEVICE_SERIAL));
+        EXPECT_EQ("QX0000001", Text(IDC_NEW_SERIAL));
+        EXPECT_EQ("0000002", Ini("SN_StartNum"));
+        EXPECT_EQ("1", Ini("UpdateCount"));
+        EXPECT_EQ("1", Text(IDC_UPDATE_COUNT));
     }
-    EXPECT_EQ("0000001", Ini("SN_StartNum"));
+    bFailWrites = true;
+    Burn();
+    EXPECT_EQ(std::vector<std::string>{"Fail to write EEPROM"}, Asked());
+    ExpectBurnEnded(false, 1);
+    EXPECT_EQ("0000002", Ini("SN_StartNum"));
+    EXPECT_EQ("1", Ini("UpdateCount"));
+    bFailWrites = false;
+    m_questions->Clear();
 
     UnplugDevice(id);
     EXPECT_EQ("0000002", Ini("SN_StartNum"));
     EXPECT_EQ("1", Ini("UpdateCount"));
-    EXPECT_FALSE(Dialog().m_bSucceeded);
 
     // The next device is shown with, and burned with, the next serial number.
     sim::SetEepromImage(id, DeviceImage());
@@ -310,14 +340,15 @@ TEST_F(BurnWorkerTest, SerialNumberAdvancesOnceAfterVerifiedBurnsOfOneDevice)
     Burn();
     ExpectBurnEnded(true, 4);
     EXPECT_EQ(WithSerial(BurnImage(), "QX0000002"), sim::EepromImage(id));
+    EXPECT_EQ("2", Ini("UpdateCount"));
     EXPECT_TRUE(Asked().empty());
 }
 
 // The device is unplugged as the burn ends: the removal is handled after the
 // worker's last EEPROM request, once its burning state is over, and before its
-// final message. The verified burn still advances the serial number, and the
-// final message leaves the dialog showing a missing device.
-TEST_F(BurnWorkerTest, DeviceGoneAsTheBurnEndsAdvancesAndShowsNoDevice)
+// final message. The verified burn is counted all the same, and the final
+// message leaves the dialog showing a missing device.
+TEST_F(BurnWorkerTest, DeviceGoneAsTheBurnEndsIsCountedAndShowsNoDevice)
 {
     const int id = AddDevice();
     OpenDialog();
@@ -326,23 +357,21 @@ TEST_F(BurnWorkerTest, DeviceGoneAsTheBurnEndsAdvancesAndShowsNoDevice)
     // The device goes the moment the worker's final message reaches the
     // dialog: the worker has used the driver for the last time and waits in
     // its send, and the dialog has not yet handled the message.
+    BOOL bBurningAtFinish = TRUE;
+    int nPosAtFinish = -1;
     CBurnFinishedHook hook(DialogWindow(), [&] {
-        hook.m_bBurningAtFinish = Dialog().m_bBurning;
-        hook.m_nPosAtFinish = Dialog().m_ctrlProgress.GetPos();
+        bBurningAtFinish = Dialog().m_bBurning;
+        nPosAtFinish = Dialog().m_ctrlProgress.GetPos();
         UnplugDevice(id);
-        hook.m_strStartNumAfterUnplug = Ini("SN_StartNum");
-        hook.m_strCountAfterUnplug = Ini("UpdateCount");
-        hook.m_bSucceededAfterUnplug = Dialog().m_bSucceeded;
         sim::ClearIoctlLog();
     });
     ClickWithoutPumping(IDC_BURN);
     ASSERT_TRUE(WaitForWorker());
     ASSERT_TRUE(hook.m_bCalled);
-    EXPECT_FALSE(hook.m_bBurningAtFinish);
-    EXPECT_EQ(4, hook.m_nPosAtFinish);
-    EXPECT_EQ("0000002", hook.m_strStartNumAfterUnplug);
-    EXPECT_EQ("1", hook.m_strCountAfterUnplug);
-    EXPECT_FALSE(hook.m_bSucceededAfterUnplug);
+    EXPECT_FALSE(bBurningAtFinish);
+    EXPECT_EQ(4, nPosAtFinish);
+    EXPECT_EQ("0000002", Ini("SN_StartNum"));
+    EXPECT_EQ("1", Ini("UpdateCount"));
     EXPECT_TRUE(Asked().empty());
     EXPECT_FALSE(Dialog().m_bConnected);
     EXPECT_EQ("Device not found", Text(IDC_STATUS));
@@ -359,7 +388,8 @@ TEST_F(BurnWorkerTest, DeviceGoneAsTheBurnEndsAdvancesAndShowsNoDevice)
 // The device is re-plugged while the failed burn's message is on screen, and
 // no AutoBurn follows: the worker's final message is for the device that went.
 // The device now connected has not been burned, so it keeps the colours of an
-// unburned device, Burn stays enabled for it and no tip shows.
+// unburned device, Burn stays enabled for it and no tip shows; it gets the
+// next number.
 TEST_F(BurnWorkerTest, FinalMessageOfAGoneDeviceLeavesTheNextOneUnburned)
 {
     const int id = AddDevice();
@@ -380,17 +410,16 @@ TEST_F(BurnWorkerTest, FinalMessageOfAGoneDeviceLeavesTheNextOneUnburned)
     EXPECT_EQ(std::vector<std::string>{"Fail to write EEPROM"}, Asked());
     EXPECT_TRUE(Dialog().m_bConnected);
     EXPECT_FALSE(Dialog().m_bFinished) << "the device now connected shows as burned";
-    EXPECT_FALSE(Dialog().m_bSucceeded);
     EXPECT_TRUE(Enabled(IDC_BURN));
     EXPECT_EQ(0, Dialog().m_ctrlProgress.GetPos());
     EXPECT_FALSE(::IsWindowVisible(TipWindow()));
     EXPECT_EQ(kDeviceSerial, Text(IDC_DEVICE_SERIAL));
-    EXPECT_EQ("QX0000001", Text(IDC_NEW_SERIAL));
+    EXPECT_EQ("QX0000002", Text(IDC_NEW_SERIAL));
 
     // It is burned as any other device.
     Burn();
     ExpectBurnEnded(true, 4);
-    EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(id));
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000002"), sim::EepromImage(id));
 }
 
 // ---------------------------------------------------------------- starting
@@ -432,7 +461,7 @@ TEST_F(BurnWorkerTest, BurnClickedBeforeTheTimerTakesItsPlace)
     Click(IDC_BURN);
     ASSERT_TRUE(WaitForWorker());
     const DWORD dwWorker = ::GetThreadId(Dialog().m_hBurnThread);
-    PumpUntil([] { return false; }, 1500);
+    LetDueTimersRun();
     EXPECT_EQ(dwWorker, ::GetThreadId(Dialog().m_hBurnThread));
     EXPECT_EQ(std::vector<std::string>{"Fail to write EEPROM"}, Asked());
     ExpectBurnEnded(false, 1);
@@ -484,6 +513,7 @@ TEST_F(BurnWorkerTest, AutoBurnWaitsForAnEarlierWorkerStillShowingItsMessage)
         return bFailWrites && r.bDirection == VENDOR_DIR_HOST_TO_DEVICE && word == EEPROM_AUDIO_OPTIONS;
     });
     std::atomic<int> nPausesWhileAsked{-1};
+    std::unique_ptr<CAutoBurnTimerCount> pTimers;
     WhileNextAsked([&] {
         // On the worker thread, while "Fail to write EEPROM" is on screen.
         bFailWrites = false;
@@ -493,10 +523,13 @@ TEST_F(BurnWorkerTest, AutoBurnWaitsForAnEarlierWorkerStillShowingItsMessage)
         // The new device's timer comes due, twice at least, while this worker
         // has not ended.
         const int nSleeps = sim::SleepCalls();
-        ::Sleep(1300);
+        const int nTimers = pTimers->Count();
+        const DWORD start = ::GetTickCount();
+        while (pTimers->Count() < nTimers + 2 && ::GetTickCount() - start < 10000) ::Sleep(10);
         nPausesWhileAsked = sim::SleepCalls() - nSleeps;
     });
     OpenDialog();
+    pTimers = std::make_unique<CAutoBurnTimerCount>(DialogWindow());
 
     HANDLE hFirst = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (hFirst = Dialog().m_hBurnThread) != nullptr; }));
@@ -507,16 +540,17 @@ TEST_F(BurnWorkerTest, AutoBurnWaitsForAnEarlierWorkerStillShowingItsMessage)
     sim::ClearIoctlLog();
     const int nSleeps = sim::SleepCalls();
 
-    // The timer came back: a second worker burns the re-plugged device.
+    // The timer came back: a second worker burns the re-plugged device, with
+    // the next number.
     ASSERT_TRUE(PumpUntil([&] { return ::GetThreadId(Dialog().m_hBurnThread) != dwFirst; }));
     ASSERT_TRUE(WaitForWorker());
     ExpectBurnEnded(true, 4);
-    EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(id));
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000002"), sim::EepromImage(id));
     // The pause after the timer that started it.
     EXPECT_EQ(nSleeps + 1, sim::SleepCalls());
     // Once: no further worker follows.
     const DWORD dwSecond = ::GetThreadId(Dialog().m_hBurnThread);
-    PumpUntil([] { return false; }, 1500);
+    LetDueTimersRun();
     EXPECT_EQ(dwSecond, ::GetThreadId(Dialog().m_hBurnThread));
     EXPECT_EQ(static_cast<size_t>(EEPROM_WORD_COUNT), WrittenWords().size());
     EXPECT_EQ(std::vector<std::string>{"Fail to write EEPROM"}, Asked());
@@ -546,56 +580,103 @@ TEST_F(BurnWorkerTest, OnlyOneWorkerRunsAtATime)
     EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(id));
 }
 
-// A worker whose burn failed may still show its message after its burning
-// state has ended: until the worker itself has ended, no start and no close;
-// the close asked for meanwhile is carried out once it has.
-TEST_F(BurnWorkerTest, NoStartOrCloseWhileAWorkerShowsItsMessage)
+// ---------------------------------------------------------------- closing while a worker lives
+
+// The worker uses the dialog, the driver and the device until it has
+// returned from its final message. A close asked for while it lives, however
+// far it has come, is carried out once it has ended, and no burn starts
+// meanwhile, neither by Burn nor by the AutoBurn timer; a close after its
+// final message has been handled waits for it to return.
+TEST_F(BurnWorkerTest, CloseWhileAWorkerLivesIsCarriedOutOnceItHasEnded)
 {
-    AddDevice();
-    OpenDialog();
-    sim::FailEepromWrite(EEPROM_AUDIO_OPTIONS);
+    // A stand-in for a worker that has started but not yet set its burning
+    // state (it waits for hGo), or has had its final message handled and is
+    // still on its way out (it sleeps after its send).
+    struct FakeWorker {
+        HWND hDlg;
+        HANDLE hGo;
+        DWORD dwAfterSendMs;
+        std::atomic<bool> bReturned{false};
+    };
+    const auto fakeWorkerProc = [](LPVOID param) -> DWORD {
+        auto* w = static_cast<FakeWorker*>(param);
+        ::WaitForSingleObject(w->hGo, INFINITE);
+        ::SendMessageA(w->hDlg, WM_BURN_FINISHED, 0, 0);
+        ::Sleep(w->dwAfterSendMs);
+        w->bReturned = true;
+        return 0;
+    };
+    const HANDLE hGo = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::unique_ptr<FakeWorker> pFake;
+    const auto startFake = [&](DWORD dwAfterSendMs) {
+        pFake.reset(new FakeWorker{DialogWindow(), hGo, dwAfterSendMs});
+        Dialog().m_hBurnThread = ::CreateThread(nullptr, 0, fakeWorkerProc, pFake.get(), 0, nullptr);
+        ASSERT_NE(nullptr, Dialog().m_hBurnThread);
+    };
+    std::atomic<bool> bAsked{false};
 
-    DWORD dwSecond = 0;
-    BOOL bClosed = TRUE;
-    WhileNextAsked([&] {
-        // On the worker thread; the sends are carried out by the test's pumping.
-        const HWND hDlg = DialogWindow();
-        ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_BURN, BN_CLICKED), 0);
-        dwSecond = ::GetThreadId(Dialog().m_hBurnThread);
-        ::SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        bClosed = !::IsWindowVisible(hDlg);
-    });
-    Burn();
+    struct Case {
+        const char* name;
+        std::function<void()> start;    // leaves a worker alive
+        std::function<void()> release;  // lets it end; null: it ends by itself
+        bool closeWaitsForTheWorker;    // the close itself waits, and is carried out
+    };
+    const Case cases[] = {
+        {"burning, its first message not yet handled", [&] { ClickWithoutPumping(IDC_BURN); }, nullptr, false},
+        {"started, not yet burning by its own account", [&] { startFake(0); }, [&] { ::SetEvent(hGo); }, false},
+        {"its failed burn's message on screen",
+         [&] {
+             sim::FailEepromWrite(EEPROM_AUDIO_OPTIONS);
+             WhileNextAsked([&] {
+                 bAsked = true;
+                 ::WaitForSingleObject(hGo, 10000);
+             });
+             ClickWithoutPumping(IDC_BURN);
+             ASSERT_TRUE(PumpUntil([&] { return bAsked.load(); }));
+         },
+         [&] { ::SetEvent(hGo); }, false},
+        {"its final message handled, not yet returned",
+         [&] {
+             ::SetEvent(hGo);
+             startFake(300);
+             ASSERT_TRUE(PumpUntil([&] { return Dialog().m_bFinished != FALSE; }));
+         },
+         nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        ::ResetEvent(hGo);
+        bAsked = false;
+        SetIni("AutoBurn", "1");
+        AddDevice();
+        OpenDialog();
+        ::KillTimer(DialogWindow(), IDT_AUTOBURN);
+        ASSERT_NO_FATAL_FAILURE(c.start());
+        const DWORD dwWorker = ::GetThreadId(Dialog().m_hBurnThread);
 
-    EXPECT_EQ(std::vector<std::string>{"Fail to write EEPROM"}, Asked());
-    EXPECT_EQ(::GetThreadId(Dialog().m_hBurnThread), dwSecond);
-    EXPECT_FALSE(bClosed);
-    EXPECT_TRUE(PumpUntil([this] { return !::IsWindowVisible(DialogWindow()); }));
-    EXPECT_EQ(std::vector<std::string>{"Fail to write EEPROM"}, Asked());
-}
+        if (c.closeWaitsForTheWorker) {
+            ::SendMessageA(DialogWindow(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            EXPECT_TRUE(pFake->bReturned);
+            EXPECT_FALSE(::IsWindowVisible(DialogWindow()));
+            continue;
+        }
+        for (int nCommand : {IDCANCEL, IDOK}) {
+            ::SendMessageA(DialogWindow(), WM_COMMAND, MAKEWPARAM(nCommand, BN_CLICKED), 0);
+            EXPECT_TRUE(::IsWindowVisible(DialogWindow())) << nCommand;
+        }
+        ClickWithoutPumping(IDC_BURN);
+        ::SendMessageA(DialogWindow(), WM_TIMER, IDT_AUTOBURN, 0);
+        EXPECT_EQ(dwWorker, ::GetThreadId(Dialog().m_hBurnThread));
+        EXPECT_FALSE(::KillTimer(DialogWindow(), IDT_AUTOBURN)) << "an AutoBurn is still to come";
 
-// ---------------------------------------------------------------- closing during a burn
-
-// A close asked for during a burn waits for the worker's end and is then
-// carried out, the verified burn of the device still plugged in counted.
-TEST_F(BurnWorkerTest, CloseDuringABurnIsCarriedOutOnceTheWorkerHasEnded)
-{
-    const int id = AddDevice();
-    OpenDialog();
-
-    // Not pumped: the worker waits in its first progress message meanwhile.
-    ClickWithoutPumping(IDC_BURN);
-    for (int nCommand : {IDCANCEL, IDOK}) {
-        ::SendMessageA(DialogWindow(), WM_COMMAND, MAKEWPARAM(nCommand, BN_CLICKED), 0);
-        EXPECT_TRUE(::IsWindowVisible(DialogWindow())) << nCommand;
+        if (c.release) c.release();
+        ASSERT_TRUE(WaitForWorker());
+        EXPECT_TRUE(PumpUntil([this] { return !::IsWindowVisible(DialogWindow()); }));
+        EXPECT_TRUE(Dialog().m_bFinished);
+        EXPECT_EQ(dwWorker, ::GetThreadId(Dialog().m_hBurnThread));
     }
-    ASSERT_TRUE(WaitForWorker());
-    EXPECT_TRUE(PumpUntil([this] { return !::IsWindowVisible(DialogWindow()); }));
-    EXPECT_TRUE(Dialog().m_bFinished);
-    EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(id));
-    EXPECT_EQ("0000002", Ini("SN_StartNum"));
-    EXPECT_EQ("1", Ini("UpdateCount"));
-    EXPECT_TRUE(Asked().empty());
+    ::CloseHandle(hGo);
 }
 
 // A window destroyed from outside during a burn lets the worker finish, serving

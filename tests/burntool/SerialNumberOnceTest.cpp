@@ -1,10 +1,13 @@
-// One serial number, one device: the advance after a verified burn that cannot
-// reach the INI file, a used-up range with AutoBurn on, a number of this run
-// offered again by the INI file, and the tool closed with the burned device
-// still plugged in. The real dialog and worker against the simulator.
+// One serial number, one device: a number is recorded as used before its burn
+// writes a word, and when that cannot be done nothing is burned; a number
+// recorded in this run and offered again by the INI file is refused; a
+// verified burn whose count cannot be written is told. The real dialog and
+// worker against the simulator.
 #include "tests/burntool/BurnWorkerFixture.h"
+#include "tests/burntool/ProfileWrites.h"
 
 #include <functional>
+#include <memory>
 
 #include "device/DriverInterface.h"
 
@@ -13,17 +16,22 @@ namespace {
 const std::string kUsedUp = "The SerialNumber range is used up: the next device would get the same serial "
                             "number. \r\n\r\n Please check ini setting-[SN_StartNum].";
 
-std::string NotAdvanced(const std::string& iniPath)
+std::string NotRecorded(const std::string& serial, const std::string& iniPath)
 {
-    return "The SerialNumber cannot be advanced: the INI file " + iniPath +
-           " cannot be written, and the next device would get the same serial number. \r\n\r\n Please check ini "
-           "setting-[SN_StartNum].";
+    return "The SerialNumber " + serial + " cannot be recorded as used in the INI file " + iniPath +
+           ", so nothing has been burned. \r\n\r\n Please check ini setting-[SN_StartNum].";
 }
 
 std::string AlreadyGiven(const std::string& serial)
 {
     return "The SerialNumber " + serial +
            " has already been given to a device. \r\n\r\n Please check ini setting-[SN_StartNum].";
+}
+
+std::string CountNotAdvanced(const std::string& iniPath)
+{
+    return "The update count cannot be advanced: the INI file " + iniPath +
+           " cannot be written. \r\n\r\n Please check ini setting-[UpdateCount].";
 }
 
 } // namespace
@@ -50,21 +58,6 @@ protected:
     // The thread id of the last worker; 0 when none was started.
     DWORD LastWorker() { return Dialog().m_hBurnThread ? ::GetThreadId(Dialog().m_hBurnThread) : 0; }
 
-    // With AutoBurn on, a device present at start is burned by the timer.
-    int OpenDialogAndAutoBurn()
-    {
-        SetIni("AutoBurn", "1");
-        const int id = AddDevice();
-        OpenDialog();
-        EXPECT_TRUE(PumpUntil([this] { return LastWorker() != 0; }));
-        EXPECT_TRUE(WaitForWorker());
-        ExpectBurnEnded(true, 4);
-        return id;
-    }
-
-    // Runs the dialog's timers for a while: an AutoBurn would start by then.
-    void LetTimersRun() { PumpUntil([] { return false; }, 1200); }
-
     // Ways the INI file offers an earlier number again.
     void PutBackByHand() { SetIni("SN_StartNum", "0000001"); }
     void RestoreOlderBackup()
@@ -73,121 +66,117 @@ protected:
         WriteFile("IniBackup.ini", std::string(kIniText));
         WriteFile("QxBurn.ini", std::string("[UPDATE_MAIN]\r\n"));
     }
-
-    // A further burn of the device that fails, after a verified one: the
-    // number is on the device all the same.
-    void FailAnotherBurn(int)
-    {
-        m_bFailWrites = true;
-        sim::FailRequests([this](const sim::IoctlRecord& r, int word) {
-            return m_bFailWrites && r.bDirection == VENDOR_DIR_HOST_TO_DEVICE && word == EEPROM_AUDIO_OPTIONS;
-        });
-        Burn();
-        EXPECT_EQ(std::vector<std::string>{"Fail to write EEPROM"}, Asked());
-        EXPECT_FALSE(Enabled(IDC_BURN));
-        EXPECT_EQ(1, Dialog().m_ctrlProgress.GetPos());
-        EXPECT_TRUE(Dialog().m_bSucceeded);
-        m_bFailWrites = false;
-    }
-    std::atomic<bool> m_bFailWrites{false};
 };
 
-// The burned device is unplugged while another program holds the INI file: the
-// operator is told at once, the next device is refused rather than burned with
-// the same number, and once the file is free and edited the next device gets
-// the new number.
-TEST_F(SerialNumberOnceTest, AdvanceThatCannotReachTheIniFileIsToldAndItsNumberRefused)
+// The number cannot be recorded as used: another program holds the INI file,
+// a write claims a success the file does not show, the file was edited since
+// the device was checked, or the number is the last of its range. With AutoBurn on, the operator is told once, nothing is
+// written to the device, and neither Burn nor the timer tries again. Once the
+// file takes the number, the next device is burned.
+TEST_F(SerialNumberOnceTest, NumberThatCannotBeRecordedIsNeverBurned)
 {
-    const int id = OpenDialogAndAutoBurn();
-    ASSERT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(id));
+    struct Case {
+        const char* name;
+        const char* startNum;
+        bool hold;
+        bool lose;
+        const char* editedTo;    // SN_StartNum written by hand once the device is checked; null: none
+        std::string message;     // with the INI file's path for %s
+        const char* afterwards;  // SN_StartNum set once freed; null: as it is
+        const char* burned;
+    };
+    const Case cases[] = {
+        {"held without sharing", "0000001", true, false, nullptr, NotRecorded("QX0000001", "%s"), nullptr,
+         "QX0000001"},
+        {"write lost", "0000001", false, true, nullptr, NotRecorded("QX0000001", "%s"), nullptr, "QX0000001"},
+        {"edited by hand", "0000001", false, false, "0000100", NotRecorded("QX0000001", "%s"), nullptr,
+         "QX0000100"},
+        {"range used up", "9999", false, false, nullptr, kUsedUp, "0005", "QX0005"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        SetIni("AutoBurn", "1");
+        SetIni("SN_StartNum", c.startNum);
+        const int id = AddDevice();
+        std::unique_ptr<CScopedProfileWrites> pLose(c.lose ? new CScopedProfileWrites(nullptr, "SN_StartNum") : nullptr);
+        OpenDialog();
+        // Held once the settings are read (a file held so reads as empty), before the timer comes due.
+        const HANDLE hHolder = c.hold ? HoldIni() : INVALID_HANDLE_VALUE;
+        if (c.editedTo) SetIni("SN_StartNum", c.editedTo);
+        ASSERT_TRUE(PumpUntil([this] { return LastWorker() != 0; }));
+        ASSERT_TRUE(WaitForWorker());
+        const DWORD dwWorker = LastWorker();
+        LetDueTimersRun();
+        if (hHolder != INVALID_HANDLE_VALUE) ::CloseHandle(hHolder);
+        pLose.reset();
 
-    const HANDLE hHolder = HoldIni();
-    UnplugDevice(id);
-    EXPECT_EQ(std::vector<std::string>{NotAdvanced(Path("QxBurn.ini"))}, Asked());
-    ::CloseHandle(hHolder);
-    EXPECT_EQ("0000001", Ini("SN_StartNum"));
-    m_questions->Clear();
+        std::string message = c.message;
+        const size_t at = message.find("%s");
+        if (at != std::string::npos) message.replace(at, 2, Path("QxBurn.ini"));
+        EXPECT_EQ(std::vector<std::string>{message}, Asked());
+        EXPECT_EQ(dwWorker, LastWorker());
+        EXPECT_TRUE(WrittenWords().empty());
+        EXPECT_EQ(DeviceImage(), sim::EepromImage(id));
+        EXPECT_FALSE(Enabled(IDC_BURN));
+        EXPECT_EQ(c.editedTo ? c.editedTo : c.startNum, Ini("SN_StartNum"));
+        EXPECT_EQ("0", Ini("UpdateCount"));
 
-    const DWORD dwBurned = LastWorker();
-    NextDevice(id);
-    EXPECT_EQ(std::vector<std::string>{AlreadyGiven("QX0000001")}, Asked());
-    EXPECT_TRUE(Dialog().m_bConnected);
-    EXPECT_FALSE(Enabled(IDC_BURN));
-    LetTimersRun();
-    EXPECT_EQ(dwBurned, LastWorker());
-    EXPECT_EQ(DeviceImage(""), sim::EepromImage(id));
-
-    m_questions->Clear();
-    SetIni("SN_StartNum", "0000005");
-    NextDevice(id);
-    ASSERT_TRUE(PumpUntil([&] { return LastWorker() != dwBurned; }));
-    ASSERT_TRUE(WaitForWorker());
-    ExpectBurnEnded(true, 4);
-    EXPECT_EQ(WithSerial(BurnImage(), "QX0000005"), sim::EepromImage(id));
-    EXPECT_TRUE(Asked().empty());
+        m_questions->Clear();
+        if (c.afterwards) SetIni("SN_StartNum", c.afterwards);
+        NextDevice(id);
+        ASSERT_TRUE(PumpUntil([&] { return LastWorker() != dwWorker; }));
+        ASSERT_TRUE(WaitForWorker());
+        ExpectBurnEnded(true, 4);
+        EXPECT_EQ(WithSerial(BurnImage(), c.burned), sim::EepromImage(id));
+        EXPECT_TRUE(Asked().empty());
+    }
 }
 
-// The range is used up and AutoBurn is on: a device plugged in while the
-// operator reads that message is checked only afterwards, refused, and never
-// burned with the number the message warns about; no second box opens on top.
-TEST_F(SerialNumberOnceTest, UsedUpRangeBurnsNoDevicePluggedInWhileItIsTold)
-{
-    SetIni("SN_StartNum", "9999");
-    const int id = OpenDialogAndAutoBurn();
-    ASSERT_EQ(WithSerial(BurnImage(), "QX9999"), sim::EepromImage(id));
-    const DWORD dwBurned = LastWorker();
-
-    WhileNextAsked([&] {
-        // On the UI thread, while the used-up message is on screen: the next
-        // device comes, goes and comes again, and the timers run.
-        sim::SetEepromImage(id, DeviceImage(""));
-        PlugDevice(id);
-        UnplugDevice(id);
-        PlugDevice(id);
-        LetTimersRun();
-    });
-    UnplugDevice(id);
-    LetTimersRun();
-
-    EXPECT_EQ((std::vector<std::string>{kUsedUp, AlreadyGiven("QX9999")}), Asked());
-    EXPECT_EQ(dwBurned, LastWorker());
-    EXPECT_EQ(DeviceImage(""), sim::EepromImage(id));
-    EXPECT_TRUE(Dialog().m_bConnected);
-    EXPECT_FALSE(Enabled(IDC_BURN));
-    EXPECT_EQ("9999", Ini("SN_StartNum"));
-    EXPECT_EQ("1", Ini("UpdateCount"));
-}
-
-// A number burned in this run is refused when the INI file offers it again,
-// until the file gives one not yet used; RollingCode 0 gives every device the
-// same number on purpose. Whatever the case, a device may be burned again, with
-// its number, while it stays plugged in.
-TEST_F(SerialNumberOnceTest, NumberGivenInThisRunIsRefusedUntilTheIniFileGivesANewOne)
+// A number recorded in this run is refused when the INI file offers it again,
+// whatever its burn came to, until the file gives one not yet used;
+// RollingCode 0 records nothing and refuses nothing. Whatever the case, a
+// device may be burned again, with its number, while it stays plugged in.
+TEST_F(SerialNumberOnceTest, NumberRecordedInThisRunIsRefusedUntilTheIniFileGivesANewOne)
 {
     struct Case {
         const char* name;
         const char* rollingCode;
-        std::function<void()> offerAgain;  // after the advance; empty: nothing
+        std::function<void()> offerAgain;  // after the device has gone; empty: nothing
+        bool failedBurn;
         bool refused;
     };
     const Case cases[] = {
-        {"put back by hand", "1", [this] { PutBackByHand(); }, true},
-        {"older backup restored", "1", [this] { RestoreOlderBackup(); }, true},
-        {"RollingCode 0", "0", nullptr, false},
+        {"put back by hand", "1", [this] { PutBackByHand(); }, false, true},
+        {"older backup restored", "1", [this] { RestoreOlderBackup(); }, false, true},
+        {"a failed burn's number put back by hand", "1", [this] { PutBackByHand(); }, true, true},
+        {"RollingCode 0", "0", nullptr, false, false},
     };
+    std::atomic<bool> bFailReads{false};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartOver();
         SetIni("RollingCode", c.rollingCode);
         const int id = AddDevice();
         OpenDialog();
-        for (int nBurn = 1; nBurn <= 2; ++nBurn) {
-            SCOPED_TRACE(nBurn);
-            sim::SetEepromImage(id, DeviceImage(""));
+        if (c.failedBurn) {
+            bFailReads = true;
+            sim::FailRequests([&bFailReads](const sim::IoctlRecord& r, int word) {
+                return bFailReads && r.bDirection == VENDOR_DIR_DEVICE_TO_HOST && word == EEPROM_AUDIO_OPTIONS;
+            });
             Burn();
-            ExpectBurnEnded(true, 4);
-            EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(id));
+            bFailReads = false;
+            ExpectBurnEnded(false, 2);
+        } else {
+            for (int nBurn = 1; nBurn <= 2; ++nBurn) {
+                SCOPED_TRACE(nBurn);
+                sim::SetEepromImage(id, DeviceImage(""));
+                Burn();
+                ExpectBurnEnded(true, 4);
+            }
         }
+        EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(id));
+        m_questions->Clear();
         UnplugDevice(id);
         if (c.offerAgain) c.offerAgain();
         sim::SetEepromImage(id, DeviceImage(""));
@@ -209,83 +198,65 @@ TEST_F(SerialNumberOnceTest, NumberGivenInThisRunIsRefusedUntilTheIniFileGivesAN
     }
 }
 
-// The end of a shift: the tool is closed with the last burned device still
-// plugged in. Its number is counted then, once, also when a later burn of it
-// failed; a device unplugged before has been counted already.
-TEST_F(SerialNumberOnceTest, ClosingWithTheBurnedDevicePluggedInCountsItOnce)
-{
-    struct Case {
-        const char* name;
-        std::function<void(int id)> beforeClose;  // empty: nothing
-        const char* startNum;
-        const char* count;
-    };
-    const Case cases[] = {
-        {"verified, still plugged in", nullptr, "0000002", "1"},
-        {"a later burn failed", [this](int id) { FailAnotherBurn(id); }, "0000002", "1"},
-        {"unplugged before", [this](int id) { UnplugDevice(id); }, "0000002", "1"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        StartOver();
-        const int id = AddDevice();
-        OpenDialog();
-        Burn();
-        ExpectBurnEnded(true, 4);
-        if (c.beforeClose) c.beforeClose(id);
-        m_questions->Clear();
-
-        ::SendMessageA(DialogWindow(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        EXPECT_FALSE(::IsWindowVisible(DialogWindow()));
-        EXPECT_TRUE(Asked().empty());
-        EXPECT_EQ(c.startNum, Ini("SN_StartNum"));
-        EXPECT_EQ(c.count, Ini("UpdateCount"));
-        CloseDialog();
-        EXPECT_EQ(c.startNum, Ini("SN_StartNum"));
-        EXPECT_EQ(c.count, Ini("UpdateCount"));
-    }
-}
-
-// A verified burn stays counted until its device leaves: a later burn of it
-// that fails does not take the number back, and the next device gets the next one.
-TEST_F(SerialNumberOnceTest, FailedBurnAfterAVerifiedOneStillAdvancesOnUnplug)
+// A verified burn whose count cannot be written is told once the worker has
+// ended; the device carries its number, which stays on record.
+TEST_F(SerialNumberOnceTest, CountThatCannotBeWrittenIsTold)
 {
     const int id = AddDevice();
     OpenDialog();
-    Burn();
+    {
+        CScopedProfileWrites failing("UpdateCount", nullptr);
+        Burn();
+        PumpMessages();
+    }
+    EXPECT_EQ(std::vector<std::string>{CountNotAdvanced(Path("QxBurn.ini"))}, Asked());
     ExpectBurnEnded(true, 4);
-    m_questions->Clear();
-    FailAnotherBurn(id);
-    m_questions->Clear();
-
-    UnplugDevice(id);
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(id));
     EXPECT_EQ("0000002", Ini("SN_StartNum"));
-    EXPECT_EQ("1", Ini("UpdateCount"));
-    NextDevice(id);
-    EXPECT_TRUE(Asked().empty());
-    EXPECT_EQ("QX0000002", Text(IDC_NEW_SERIAL));
-    Burn();
-    ExpectBurnEnded(true, 4);
-    EXPECT_EQ(WithSerial(BurnImage(), "QX0000002"), sim::EepromImage(id));
+    EXPECT_EQ("0", Ini("UpdateCount"));
 }
 
-// Closed while the INI file cannot be written: the operator is told before the
-// program ends.
-TEST_F(SerialNumberOnceTest, ClosingWhenTheIniFileCannotBeWrittenSaysSoFirst)
+// Closing writes nothing and asks nothing: every number was recorded before
+// its burn began, and every verified burn counted as it was verified.
+TEST_F(SerialNumberOnceTest, ClosingWithTheBurnedDevicePluggedInWritesNothing)
 {
     AddDevice();
     OpenDialog();
     Burn();
     ExpectBurnEnded(true, 4);
+    m_questions->Clear();
+    EXPECT_EQ("0000002", Ini("SN_StartNum"));
+    EXPECT_EQ("1", Ini("UpdateCount"));
 
-    const HANDLE hHolder = HoldIni();
-    bool bOpenWhileAsked = false;
-    WhileNextAsked([&] { bOpenWhileAsked = ::IsWindowVisible(DialogWindow()) != FALSE; });
+    CScopedProfileWrites writes(nullptr, nullptr);
     ::SendMessageA(DialogWindow(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    ::CloseHandle(hHolder);
-
-    EXPECT_EQ(std::vector<std::string>{NotAdvanced(Path("QxBurn.ini"))}, Asked());
-    EXPECT_TRUE(bOpenWhileAsked);
     EXPECT_FALSE(::IsWindowVisible(DialogWindow()));
-    EXPECT_EQ("0000001", Ini("SN_StartNum"));
+    CloseDialog();
+    EXPECT_TRUE(Asked().empty());
+    EXPECT_EQ(0, CScopedProfileWrites::Writes());
+}
+
+// The burned device goes while the dialog cannot look (a burn holds device
+// changes off), and another comes meanwhile on the same port, under the same
+// interface path: the dialog never sees the change, yet the number of the
+// device that went is not given to the one that came.
+TEST_F(SerialNumberOnceTest, NumberGoesWithItsDeviceAlsoWhenItsRemovalIsDropped)
+{
+    const int id = AddDevice();
+    OpenDialog();
+    Burn();
+    ExpectBurnEnded(true, 4);
+    ASSERT_EQ("0000002", Ini("SN_StartNum"));
+
+    Dialog().m_bBurning = TRUE;
+    UnplugDevice(id);
+    sim::SetEepromImage(id, DeviceImage(""));
+    PlugDevice(id);
+    Dialog().m_bBurning = FALSE;
+    DeviceTreeChanged();
+    ASSERT_TRUE(Dialog().m_bConnected);
+
+    Burn();
+    EXPECT_EQ("QX0000002", Dialog().m_strBurnSerial);
+    EXPECT_EQ("0000003", Ini("SN_StartNum"));
 }

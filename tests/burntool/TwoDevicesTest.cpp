@@ -21,8 +21,6 @@ protected:
 
     DWORD LastWorker() { return Dialog().m_hBurnThread ? ::GetThreadId(Dialog().m_hBurnThread) : 0; }
 
-    // Runs the dialog's timers for a while: an AutoBurn would start by then.
-    void LetTimersRun() { PumpUntil([] { return false; }, 1200); }
 
     // A fresh device on port 1 is checked and burned with "QX0000001"; then
     // one on port 2 comes beside it, and the operator is told once.
@@ -142,6 +140,75 @@ TEST_F(TwoDevicesTest, HeldDeviceGoneDuringItsCheckAgainHidesNoLaterDevice)
     BurnTheOtherWithTheNextNumber(a, b);
 }
 
+// A is burned and stays plugged in; B comes, and goes again, so A is checked
+// again. During that check A goes while C and D come: A cannot be found, then
+// several devices are plugged in, and D is unplugged while the operator reads
+// that. C, the one left, is checked afterwards and gets the next number, never A's.
+TEST_F(TwoDevicesTest, DeviceLeftAfterTheBurnedOneWentDuringItsCheckGetsTheNextNumber)
+{
+    int a = 0, b = 0;
+    BurnOneThenPlugAnother(a, b);
+    const std::wstring aPath = sim::AttachedPath();
+    const int c = AddFreshDevice(3);
+    const int d = AddFreshDevice(4);
+    sim::SetPresent(c, false);
+    sim::SetPresent(d, false);
+
+    // Within the check's first pause after B's removal was seen.
+    const double leaving = sim::Now() + 0.1;
+    sim::FailRequests([&](const sim::IoctlRecord& r, int) {
+        if (r.time < leaving || sim::AttachedPath() != aPath) return false;
+        if (sim::IsPresent(a)) {
+            sim::SetPresent(a, false);
+            sim::SetPresent(c, true);
+            sim::SetPresent(d, true);
+        }
+        return true;
+    });
+    WhileNextAsked([&] { WhileNextAsked([&] { UnplugDevice(d); }); });
+    UnplugDevice(b);
+
+    EXPECT_EQ((std::vector<std::string>{"Cannot find the device !!!", kSeveralDevices}), Asked());
+    ASSERT_EQ("Device connected", Text(IDC_STATUS));
+    EXPECT_EQ("QX0000002", Text(IDC_NEW_SERIAL));
+    ASSERT_TRUE(Enabled(IDC_BURN));
+    Burn();
+    ExpectBurnEnded(true, 4);
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000002"), sim::EepromImage(c));
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(a));
+    EXPECT_EQ(DeviceImage(""), sim::EepromImage(d));
+    EXPECT_EQ("0000003", Ini("SN_StartNum"));
+    EXPECT_EQ("2", Ini("UpdateCount"));
+}
+
+// With AutoBurn on, a second device comes while the first one's timer is
+// still to come: the timer is gone before the operator is told, and a
+// warning that arrives while that box is up waits until it is answered
+// instead of opening on top of it.
+TEST_F(TwoDevicesTest, SecondDeviceStopsAPendingAutoBurnAndBoxesComeOneAtATime)
+{
+    SetIni("AutoBurn", "1");
+    AddFreshDevice(1);
+    OpenDialog();
+    ASSERT_TRUE(Enabled(IDC_BURN));
+    AddFreshDevice(2);
+
+    BOOL bTimerPending = TRUE;
+    WhileNextAsked([&] {
+        bTimerPending = ::KillTimer(DialogWindow(), IDT_AUTOBURN);
+        PumpMessages();  // the warning posted meanwhile arrives
+    });
+    ::PostMessageA(DialogWindow(), WM_BURN_COUNT_NOT_WRITTEN, 0, 0);
+    DeviceTreeChanged();
+    PumpMessages();
+    EXPECT_FALSE(bTimerPending);
+    const std::string kCountNotAdvanced = "The update count cannot be advanced: the INI file " + Path("QxBurn.ini") +
+                                          " cannot be written. \r\n\r\n Please check ini setting-[UpdateCount].";
+    EXPECT_EQ((std::vector<std::string>{kSeveralDevices, kCountNotAdvanced}), Asked());
+    LetDueTimersRun();
+    EXPECT_EQ(0u, LastWorker());
+}
+
 // With AutoBurn, two devices plugged in one after the other: neither is burned
 // while both are there. Unplugged one at a time, each gets a number of its own.
 TEST_F(TwoDevicesTest, AutoBurnWaitsUntilOneDeviceIsLeft)
@@ -156,7 +223,7 @@ TEST_F(TwoDevicesTest, AutoBurnWaitsUntilOneDeviceIsLeft)
 
     PlugDevice(a);
     PlugDevice(b);
-    LetTimersRun();
+    LetDueTimersRun();
     EXPECT_EQ(std::vector<std::string>{kSeveralDevices}, Asked());
     EXPECT_EQ(0u, LastWorker());
     EXPECT_EQ(DeviceImage(""), sim::EepromImage(a));
@@ -186,7 +253,7 @@ TEST_F(TwoDevicesTest, StartWithTwoDevicesBurnsNone)
     const int a = AddFreshDevice(1);
     const int b = AddFreshDevice(2);
     OpenDialog();
-    LetTimersRun();
+    LetDueTimersRun();
 
     EXPECT_EQ(std::vector<std::string>{kSeveralDevices}, Asked());
     EXPECT_FALSE(Enabled(IDC_BURN));
