@@ -115,7 +115,7 @@ TEST(QxBurnApp, SecondCopyEndsSilentlyWhileTheMutexIsHeld)
 }
 
 // Started as a program named outside ASCII, from a folder named so too: on code
-// pages 950 and 932 both names hold a character whose second byte is "\\". Its
+// pages 936, 950 and 932 both names hold a character whose second byte is "\\". Its
 // message boxes carry the program's name, and it reads the INI file named after
 // it beside it.
 TEST(QxBurnApp, ProgramNamedOutsideAsciiTakesItsNameAndItsIniFileBesideIt)

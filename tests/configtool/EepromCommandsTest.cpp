@@ -287,13 +287,13 @@ TEST_F(EepromCommandsTest, EepromToFileThatCannotCreateTheFileSaysSo)
     EXPECT_FALSE(FileExists(path));
 }
 
-// On code pages 950 and 932 the name's second character ends in the byte "\\":
+// On code pages 936, 950 and 932 each character of the name ends in the byte "\\":
 // split byte by byte, the path would lead into a folder that is not there.
 TEST_F(EepromCommandsTest, FileCommandsTakeANameWhoseCharactersEndInTheByteBackslash)
 {
     const std::string word = NonAsciiWord();
     ASSERT_FALSE(word.empty()) << "no test name for code page " << ::GetACP();
-    if (::GetACP() == 950 || ::GetACP() == 932) {
+    if (IsDoubleByteCodePage()) {
         EXPECT_TRUE(HasTrailBackslash(word));
     }
     Connect();

@@ -54,7 +54,7 @@ TEST(CodePageRun, RunsOnTheCodePageItWasStartedForWithItsFileNames)
     }
     const std::string word = NonAsciiWord();
     ASSERT_FALSE(word.empty()) << "no test name for code page " << ::GetACP();
-    if (::GetACP() == 950 || ::GetACP() == 932) {
+    if (IsDoubleByteCodePage()) {
         EXPECT_TRUE(HasTrailBackslash(word));
     }
 
