@@ -5,6 +5,8 @@
 
 namespace {
 
+FileReplaceCalls g_calls = SystemFileReplaceCalls();
+
 // The attributes a user sets on a file. The others belong to how it is stored,
 // and the archive bit rightly marks the new content as not yet backed up.
 constexpr DWORD kUserAttributes =
@@ -49,11 +51,11 @@ BOOL ReplaceExisting(const char* temp, const char* path, DWORD dwAttributes)
     if (hCheck == INVALID_HANDLE_VALUE) return FALSE;
     ::CloseHandle(hCheck);
 
-    if (!::ReplaceFileA(path, temp, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    if (!g_calls.ReplaceFileA(path, temp, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
         // Without a backup name a failed rename may leave the old file gone; the
         // complete new one then takes its place rather than nothing.
         if (::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return FALSE;
-        return ::MoveFileExA(temp, path, MOVEFILE_WRITE_THROUGH);
+        return g_calls.MoveFileExA(temp, path, MOVEFILE_WRITE_THROUGH);
     }
     const DWORD dwNow = ::GetFileAttributesA(path);
     if (dwNow != INVALID_FILE_ATTRIBUTES && (dwNow & kUserAttributes) != (dwAttributes & kUserAttributes)) {
@@ -64,6 +66,19 @@ BOOL ReplaceExisting(const char* temp, const char* path, DWORD dwAttributes)
 }
 
 } // namespace
+
+const FileReplaceCalls& SystemFileReplaceCalls()
+{
+    static const FileReplaceCalls calls = {::GetTempFileNameA, ::ReplaceFileA, ::MoveFileExA, ::DeleteFileA};
+    return calls;
+}
+
+FileReplaceCalls SetFileReplaceCalls(const FileReplaceCalls& calls)
+{
+    const FileReplaceCalls previous = g_calls;
+    g_calls = calls;
+    return previous;
+}
 
 FileReplaceResult WriteFileReplacing(const char* path, const void* data, UINT size)
 {
@@ -76,25 +91,25 @@ FileReplaceResult WriteFileReplacing(const char* path, const void* data, UINT si
     const CString folder = FolderOf(path);
     if (TooLongForATemporaryName(folder)) return WriteFileDirectly(path, data, size);
     char szTemp[MAX_PATH] = {};
-    if (!::GetTempFileNameA(folder, "QXC", 0, szTemp)) return FileReplaceResult::CannotCreate;
+    if (!g_calls.GetTempFileNameA(folder, "QXC", 0, szTemp)) return FileReplaceResult::CannotCreate;
 
     CFile file;
     if (!file.Open(szTemp, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
-        ::DeleteFileA(szTemp);
+        g_calls.DeleteFileA(szTemp);
         return FileReplaceResult::CannotCreate;
     }
     // On the disk before it replaces anything, so no crash can leave an empty file in its place.
     const BOOL bWritten = file.Write(data, size) && ::FlushFileBuffers(file.m_hFile);
     file.Close();
     if (!bWritten) {
-        ::DeleteFileA(szTemp);
+        g_calls.DeleteFileA(szTemp);
         return FileReplaceResult::CannotWrite;
     }
     const BOOL bPlaced = dwExisting != INVALID_FILE_ATTRIBUTES
                              ? ReplaceExisting(szTemp, path, dwExisting)
-                             : ::MoveFileExA(szTemp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+                             : g_calls.MoveFileExA(szTemp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!bPlaced) {
-        ::DeleteFileA(szTemp);
+        g_calls.DeleteFileA(szTemp);
         return FileReplaceResult::CannotCreate;
     }
     return FileReplaceResult::Written;

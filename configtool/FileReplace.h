@@ -16,3 +16,16 @@ enum class FileReplaceResult {
 // as it was and the temporary file is removed again. A folder too long to hold
 // a temporary name gets the file written directly, as it would without one.
 FileReplaceResult WriteFileReplacing(const char* path, const void* data, UINT size);
+
+// The file-system calls the replace makes, so a test can make each of them
+// fail the ways Windows documents; bound to the system's own by default.
+struct FileReplaceCalls {
+    UINT(WINAPI* GetTempFileNameA)(LPCSTR, LPCSTR, UINT, LPSTR);
+    BOOL(WINAPI* ReplaceFileA)(LPCSTR, LPCSTR, LPCSTR, DWORD, LPVOID, LPVOID);
+    BOOL(WINAPI* MoveFileExA)(LPCSTR, LPCSTR, DWORD);
+    BOOL(WINAPI* DeleteFileA)(LPCSTR);
+};
+// The system's own calls.
+const FileReplaceCalls& SystemFileReplaceCalls();
+// Installs calls and returns the ones it replaces. Only the UI thread replaces files.
+FileReplaceCalls SetFileReplaceCalls(const FileReplaceCalls& calls);

@@ -34,13 +34,13 @@ inline std::string InCodePage(const wchar_t* text)
 
 // A word outside ASCII for file and folder names. On each double-byte code
 // page of the tools' operators every character of it ends in the byte "\":
-// 936 "乗嘰擻" (81 5C, 87 5C, 94 5C), 950 "功" (A5 5C) with "能", 932 "表ソ"
+// 936 "乗嘰擻" (81 5C, 87 5C, 94 5C), 950 "功許" (A5 5C, B3 5C), 932 "表ソ"
 // (95 5C, 83 5C). "Übersicht" on the Western code pages; empty on any other.
 inline std::string NonAsciiWord()
 {
     switch (::GetACP()) {
-    case 936: return InCodePage(L"\u4E57\u5618\u64FB");
-    case 950: return InCodePage(L"\u529F\u80FD");
+    case 936: return InCodePage(L"\u4E57\u5630\u64FB");
+    case 950: return InCodePage(L"\u529F\u8A31");
     case 932: return InCodePage(L"\u8868\u30BD");
     default: return InCodePage(L"\u00DCbersicht");
     }
