@@ -1,4 +1,4 @@
-// A user at the real common file dialog: from a thread of its own it waits for
+// The real common file dialogs in a test, and a user at them: from a thread of its own it waits for
 // the open or save-as dialog that a thread of this process shows, types a path
 // into its file name box and presses OK, so a test runs the dialog's own code
 // with the path. A dialog still open long after OK is cancelled, so a test
@@ -12,6 +12,28 @@
 #include <atomic>
 #include <string>
 #include <thread>
+
+#include "mfclite/FileDialog.h"
+#include "mfclite/TestSeam.h"
+
+// While it lives, file questions go to the real common dialogs and every
+// other question to the answerer it replaced (a test's script).
+class CRealFileDialogs {
+public:
+    CRealFileDialogs() : m_others(mfc::SetModalAnswerer(nullptr))
+    {
+        mfc::SetModalAnswerer([this](mfc::ModalQuestion& q) -> INT_PTR {
+            if (q.kind != mfc::ModalQuestion::MessageBox) return mfc::ShowRealFileDialog(q);
+            return m_others ? m_others(q) : IDOK;
+        });
+    }
+    ~CRealFileDialogs() { mfc::SetModalAnswerer(std::move(m_others)); }
+    CRealFileDialogs(const CRealFileDialogs&) = delete;
+    CRealFileDialogs& operator=(const CRealFileDialogs&) = delete;
+
+private:
+    mfc::ModalAnswerer m_others;
+};
 
 class CFileDialogTyper {
 public:

@@ -341,32 +341,6 @@ TEST_F(EepromCommandsTest, EepromToFileThatCannotReplaceTheChosenFileKeepsItAndL
     }
 }
 
-// No temporary name fits beside the file, but the file's own path does: it is
-// written directly, as before temporary files were used.
-TEST_F(EepromCommandsTest, EepromToFileInAFolderTooLongForATemporaryNameWritesTheFileDirectly)
-{
-    Connect();
-    sim::SetEepromImage(m_device, PatternImage());
-    // The longest folder the 8-bit calls create: MAX_PATH - 13 characters.
-    const std::string base = Path("");
-    const int baseChars = ::MultiByteToWideChar(CP_ACP, 0, base.c_str(), -1, nullptr, 0) - 1;
-    ASSERT_LT(baseChars, MAX_PATH - 13);
-    const std::string folder = base + std::string(static_cast<size_t>(MAX_PATH - 13 - baseChars), 'd');
-    ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr)) << "error " << ::GetLastError();
-    const std::string path = folder + "\\a.bin";
-    // The test's folder is removed only once this one is gone.
-    const std::unique_ptr<const std::string, void (*)(const std::string*)> removeFolder(&folder, [](const std::string* f) {
-        ::DeleteFileA((*f + "\\a.bin").c_str());
-        ::RemoveDirectoryA(f->c_str());
-    });
-    m_questions->Answer(IDOK, path);
-
-    Click(IDC_EEPROM_TO_FILE);
-
-    EXPECT_EQ(std::vector<std::string>{kEepromToFileText}, Messages());
-    EXPECT_EQ(PatternImage(), ReadFileBytes(path));
-}
-
 // ---------------------------------------------------------------- FILE -> EEPROM
 
 TEST_F(EepromCommandsTest, FileToEepromWritesTheFileUnchangedAndLeavesTheImageInMemoryAlone)

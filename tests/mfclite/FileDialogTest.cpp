@@ -11,37 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
 const char kFilter[] = "EERPOM files (*.bin)|*.bin||";
-
-// File questions go to the real dialog; message boxes are recorded and closed.
-class CRealFileDialogs {
-public:
-    CRealFileDialogs()
-        : m_answerer([this](mfc::ModalQuestion& q) -> INT_PTR {
-              if (q.kind != mfc::ModalQuestion::MessageBox) return mfc::ShowRealFileDialog(q);
-              std::lock_guard<std::mutex> guard(m_lock);
-              m_messages.push_back(q.text);
-              return IDOK;
-          })
-    {
-    }
-    std::vector<std::string> Messages() const
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_messages;
-    }
-
-private:
-    mutable std::mutex m_lock;
-    std::vector<std::string> m_messages;
-    CScopedModalAnswerer m_answerer;
-};
 
 // A folder whose path takes more than MAX_PATH bytes in a double-byte code
 // page, yet fewer than MAX_PATH characters: two names of 70 characters each
@@ -129,13 +104,14 @@ TEST(FileDialog, RealDialogsGiveBackAPathOfMoreThanMaxPathBytes)
     } cases[] = {{TRUE, existing}, {FALSE, fresh}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bOpen ? "open" : "save as");
-        CRealFileDialogs dialogs;
+        mfc::ModalScript script;
+        const CRealFileDialogs dialogs;
         CFileDialog dlg(c.bOpen, "bin", nullptr, OFN_OVERWRITEPROMPT, kFilter);
         CFileDialogTyper user(c.path);
         EXPECT_EQ(IDOK, dlg.DoModal());
         EXPECT_TRUE(user.Typed());
         EXPECT_EQ(c.path, dlg.GetPathName().GetString());
-        EXPECT_EQ(std::vector<std::string>{}, dialogs.Messages());
+        EXPECT_EQ(std::vector<std::string>{}, script.Texts());
     }
 }
 
@@ -156,11 +132,12 @@ TEST(FileDialog, ADialogThatFailsIsToldNotTakenForCancel)
         for (BOOL bOpen : {TRUE, FALSE}) {
             SCOPED_TRACE(testing::Message() << "error " << c.error << (bOpen ? ", open" : ", save as"));
             s_error = c.error;
-            CRealFileDialogs dialogs;
+            mfc::ModalScript script;
+            const CRealFileDialogs dialogs;
             CFileDialog dlg(bOpen, "bin", nullptr, OFN_OVERWRITEPROMPT, kFilter);
             EXPECT_EQ(IDCANCEL, dlg.DoModal());
             EXPECT_STREQ("", dlg.GetPathName());
-            EXPECT_EQ(c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{}, dialogs.Messages());
+            EXPECT_EQ(c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{}, script.Texts());
         }
     }
 }
