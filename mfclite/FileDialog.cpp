@@ -70,7 +70,8 @@ INT_PTR ShowRealFileDialog(ModalQuestion& question)
     ofn.nMaxFile = static_cast<DWORD>(file.size());
     ofn.lpstrDefExt = question.defExt.empty() ? nullptr : question.defExt.c_str();
     ofn.Flags = question.flags | OFN_EXPLORER;
-    BOOL chosen = question.kind == ModalQuestion::FileOpen ? g_calls.GetOpenFileNameA(&ofn) : g_calls.GetSaveFileNameA(&ofn);
+    const BOOL chosen =
+        question.kind == ModalQuestion::FileOpen ? g_calls.GetOpenFileNameA(&ofn) : g_calls.GetSaveFileNameA(&ofn);
     if (!chosen) {
         // Cancel ends the dialog without an error; anything else ends it without
         // a file as well, but the user who pressed OK must learn why nothing happens.
