@@ -26,17 +26,17 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file)
     return pfnWrite ? pfnWrite(section, key, value, file) : WritePrivateProfileStringA(section, key, value, file);
 }
 
-// _makepath_s into a scratch buffer that holds any four parts of MAX_PATH each,
-// so a result too long for MAX_PATH is refused here and never reaches the CRT's
+// _makepath_s into a scratch buffer that holds any four parts, so a result too
+// long for the 8-bit file calls is refused here and never reaches the CRT's
 // invalid-parameter handler. out is left empty on failure.
-BOOL JoinPath(char (&out)[MAX_PATH], const char* drive, const char* dir, const char* name, const char* ext)
+BOOL JoinPath(char (&out)[MAX_PATH_BYTES], const char* drive, const char* dir, const char* name, const char* ext)
 {
-    char joined[4 * MAX_PATH + 8];
+    char joined[4 * MAX_PATH_BYTES + 8];
     out[0] = '\0';
     if (_makepath_s(joined, sizeof(joined), drive, dir, name, ext) != 0)
         return FALSE;
     size_t length = std::strlen(joined);
-    if (length >= MAX_PATH)
+    if (length >= MAX_PATH_BYTES || !FitsMaxPath(joined))
         return FALSE;
     std::memcpy(out, joined, length + 1);
     return TRUE;
@@ -111,19 +111,20 @@ void CBurnSettings::InitIniPaths(const char* pszProgramPath)
     m_szIniPath[0] = m_szIniBackupPath[0] = '\0';
     CopyText(m_szSection, kSection);
 
-    char szProgram[MAX_PATH] = {};
+    char szProgram[MAX_PATH_BYTES] = {};
     if (pszProgramPath) {
-        if (std::strlen(pszProgramPath) >= MAX_PATH)
+        if (std::strlen(pszProgramPath) >= MAX_PATH_BYTES || !FitsMaxPath(pszProgramPath))
             return;
-        CopyText(szProgram, pszProgramPath);
+        std::memcpy(szProgram, pszProgramPath, std::strlen(pszProgramPath) + 1);
     } else {
-        // A path that does not fit comes back cut to MAX_PATH (unterminated on old systems).
-        DWORD length = GetModuleFileNameA(nullptr, szProgram, MAX_PATH);
-        if (length == 0 || length >= MAX_PATH)
+        // A path that does not fit comes back cut (unterminated on old systems).
+        DWORD length = GetModuleFileNameA(nullptr, szProgram, MAX_PATH_BYTES);
+        if (length == 0 || length >= MAX_PATH_BYTES)
             return;
     }
 
-    if (_splitpath_s(szProgram, m_szDrive, MAX_PATH, m_szDir, MAX_PATH, m_szFileName, MAX_PATH, m_szExt, MAX_PATH) != 0 ||
+    if (_splitpath_s(szProgram, m_szDrive, MAX_PATH_BYTES, m_szDir, MAX_PATH_BYTES, m_szFileName, MAX_PATH_BYTES, m_szExt,
+                     MAX_PATH_BYTES) != 0 ||
         !JoinPath(m_szIniPath, m_szDrive, m_szDir, m_szFileName, ".ini") ||
         !JoinPath(m_szIniBackupPath, m_szDrive, m_szDir, "IniBackup", ".ini")) {
         // Half-built paths must not lead reads or writes into another file.

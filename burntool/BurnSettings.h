@@ -4,6 +4,7 @@
 #pragma once
 
 #include "mfclite/CString.h"
+#include "mfclite/PathName.h"
 
 #include <windows.h>
 
@@ -26,8 +27,10 @@ class CBurnSettings {
 public:
     // Builds the INI, backup and section names from the program's path:
     // GetModuleFileNameA unless a path is given (tests place a program in a folder of
-    // their own). When a path does not fit MAX_PATH every path stays empty and
-    // HasIniPaths() is FALSE: nothing is read or written then.
+    // their own). When a path has MAX_PATH characters or more every path stays
+    // empty and HasIniPaths() is FALSE: nothing is read or written then. The path
+    // buffers hold MAX_PATH characters in any code page, not MAX_PATH bytes: on a
+    // double-byte code page a shorter path may take more bytes than that.
     void InitIniPaths(const char* pszProgramPath = nullptr);
     BOOL HasIniPaths() const { return m_szIniPath[0] != '\0' && m_szIniBackupPath[0] != '\0'; }
 
@@ -67,14 +70,14 @@ public:
 
     char m_szVendorId[MAX_PATH] = {};
     char m_szDeviceId[MAX_PATH] = {};
-    char m_szIniPath[MAX_PATH] = {};
-    char m_szIniBackupPath[MAX_PATH] = {};
-    char m_szBurnFilePath[MAX_PATH] = {};  // empty when the joined path does not fit
+    char m_szIniPath[MAX_PATH_BYTES] = {};
+    char m_szIniBackupPath[MAX_PATH_BYTES] = {};
+    char m_szBurnFilePath[MAX_PATH_BYTES] = {};  // empty when the joined path does not fit
     char m_szSection[MAX_PATH] = {};
-    char m_szDrive[MAX_PATH] = {};
-    char m_szDir[MAX_PATH] = {};
-    char m_szFileName[MAX_PATH] = {};
-    char m_szExt[MAX_PATH] = {};
+    char m_szDrive[MAX_PATH_BYTES] = {};
+    char m_szDir[MAX_PATH_BYTES] = {};
+    char m_szFileName[MAX_PATH_BYTES] = {};
+    char m_szExt[MAX_PATH_BYTES] = {};
     char m_szSnTitle[MAX_PATH] = {};
     char m_szSnStartNum[MAX_PATH] = {};
 

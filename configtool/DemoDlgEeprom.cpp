@@ -99,12 +99,22 @@ void CDemoDlg::OnEepromToFile()
     }
 
     // The user's file is replaced only by a complete image: a failed write leaves it as it was.
-    switch (WriteFileReplacing(path, block.bytes, sizeof(block.bytes))) {
-    case FileReplaceResult::CannotCreate: ReportFileFailure(*this, "Cannot create the file", path); return;
-    case FileReplaceResult::CannotWrite: ReportFileFailure(*this, "Cannot write the file", path); return;
-    case FileReplaceResult::Written: break;
+    const FileReplaceOutcome outcome = WriteFileReplacing(path, block.bytes, sizeof(block.bytes));
+    CString text;
+    switch (outcome.result) {
+    case FileReplaceResult::Written: text = "EEPROM -> File completely"; break;
+    case FileReplaceResult::CannotCreate: text = "Cannot create the file\n\n" + path; break;
+    case FileReplaceResult::CannotWrite: text = "Cannot write the file\n\n" + path; break;
+    case FileReplaceResult::NotInPlace:
+        // Nothing is lost, but the user must know where both files went.
+        text = "Cannot create the file\n\n" + path +
+               "\n\nNeither file has that name now. The EEPROM image was saved as:\n" + outcome.strNewFile +
+               "\n\nThe old file is now:\n" + outcome.strOldFile;
+        break;
     }
-    MessageBox("EEPROM -> File completely", nullptr, MB_OK);
+    if (!outcome.strLeftOver.IsEmpty())
+        text += "\n\nA temporary file could not be removed; another program may be using it:\n" + outcome.strLeftOver;
+    MessageBox(text, nullptr, MB_OK);
 }
 
 void CDemoDlg::OnFileToEeprom()

@@ -3,7 +3,12 @@
 #include "mfclite/File.h"
 #include "mfclite/PathName.h"
 
+#include <cstring>
+#include <vector>
+
 namespace {
+
+FileReplaceCalls g_calls = SystemFileReplaceCalls();
 
 // The attributes a user sets on a file. The others belong to how it is stored,
 // and the archive bit rightly marks the new content as not yet backed up.
@@ -24,78 +29,178 @@ bool TooLongForATemporaryName(const CString& folder)
     return folder.GetLength() > MAX_PATH - 14;
 }
 
+bool Exists(const char* path)
+{
+    return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The file the chosen name leads to, by the name it has: the long name of a
+// short (8.3) one, the final target of a symbolic link. Replacing by the chosen
+// name itself would give the short name to the new file, or put a plain file
+// in the link's place. A name of no existing file is kept as chosen.
+CString ResolveExistingFile(const char* path)
+{
+    HANDLE hFile = ::CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE) return CString(path);
+    // "\\?\" or "\\?\UNC\" in front of a path the 8-bit calls take.
+    std::vector<char> final(MAX_PATH_BYTES + 8, '\0');
+    const DWORD length = ::GetFinalPathNameByHandleA(hFile, final.data(), static_cast<DWORD>(final.size()),
+                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    ::CloseHandle(hFile);
+    if (length == 0 || length >= final.size()) return CString(path);
+    CString resolved(final.data());
+    if (std::strncmp(final.data(), "\\\\?\\UNC\\", 8) == 0)
+        resolved = CString("\\\\") + (final.data() + 8);
+    else if (std::strncmp(final.data(), "\\\\?\\", 4) == 0)
+        resolved = CString(final.data() + 4);
+    // A target the 8-bit calls cannot reach is written by the chosen name.
+    return FitsMaxPath(resolved) ? resolved : CString(path);
+}
+
+// Removes a temporary file of ours; one that another program holds is named
+// in the outcome, so the user can remove it later.
+void RemoveTemporary(const char* temp, FileReplaceOutcome& outcome)
+{
+    if (g_calls.DeleteFileA(temp) || !Exists(temp)) return;
+    if (!outcome.strLeftOver.IsEmpty()) outcome.strLeftOver += "\n";
+    outcome.strLeftOver += temp;
+}
+
+FileReplaceOutcome Outcome(FileReplaceResult result)
+{
+    FileReplaceOutcome outcome;
+    outcome.result = result;
+    return outcome;
+}
+
 // What the file dialog's choice gets when no temporary file fits beside it:
 // the file itself, created or truncated, then written.
-FileReplaceResult WriteFileDirectly(const char* path, const void* data, UINT size)
+FileReplaceOutcome WriteFileDirectly(const char* path, const void* data, UINT size)
 {
     CFile file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
-        return FileReplaceResult::CannotCreate;
+        return Outcome(FileReplaceResult::CannotCreate);
     const BOOL bWritten = file.Write(data, size);
     file.Close();
-    return bWritten ? FileReplaceResult::Written : FileReplaceResult::CannotWrite;
+    return Outcome(bWritten ? FileReplaceResult::Written : FileReplaceResult::CannotWrite);
 }
 
-// Puts the complete temporary file in place of the existing one. ReplaceFileA
-// keeps the replaced file's attributes and permissions; the attributes are set
-// again where a system's ReplaceFileA leaves them out (Wine does).
-BOOL ReplaceExisting(const char* temp, const char* path, DWORD dwAttributes)
+// ReplaceFileA keeps the replaced file's attributes and permissions; the
+// attributes are set again where a system's ReplaceFileA leaves them out (Wine
+// does), or where the new file took the place by a plain move.
+void KeepUserAttributes(const char* path, DWORD dwAttributes)
 {
+    const DWORD dwNow = ::GetFileAttributesA(path);
+    if (dwNow == INVALID_FILE_ATTRIBUTES || (dwNow & kUserAttributes) == (dwAttributes & kUserAttributes)) return;
+    const DWORD dwWanted = (dwNow & ~(kUserAttributes | FILE_ATTRIBUTE_NORMAL)) | (dwAttributes & kUserAttributes);
+    ::SetFileAttributesA(path, dwWanted ? dwWanted : FILE_ATTRIBUTE_NORMAL);
+}
+
+// Puts the complete temporary file in place of the existing one, which is kept
+// under a backup name until the new one has its place. ReplaceFileA's failures
+// leave the two files in documented but different places (the old one still at
+// path, or under the backup name, or gone when no backup name is given), and
+// some systems move the old file aside where Windows would not: what happens
+// next is decided by where the files are, not by the error code.
+FileReplaceOutcome ReplaceExisting(const char* temp, const char* path, const CString& folder, DWORD dwAttributes)
+{
+    FileReplaceOutcome outcome = Outcome(FileReplaceResult::CannotCreate);
     // Whatever keeps the file from being replaced (another opener that does not
-    // share it, no right to delete it) shows here, before anything moves:
-    // some systems' ReplaceFileA has already moved the file aside when it finds out.
+    // share it, no right to delete it) shows here, before anything moves.
     HANDLE hCheck = ::CreateFileA(path, GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (hCheck == INVALID_HANDLE_VALUE) return FALSE;
+    if (hCheck == INVALID_HANDLE_VALUE) {
+        RemoveTemporary(temp, outcome);
+        return outcome;
+    }
     ::CloseHandle(hCheck);
 
-    if (!::ReplaceFileA(path, temp, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-        // Without a backup name a failed rename may leave the old file gone; the
-        // complete new one then takes its place rather than nothing.
-        if (::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return FALSE;
-        return ::MoveFileExA(temp, path, MOVEFILE_WRITE_THROUGH);
+    // An empty file of a name no other file has; the replace puts the old file there.
+    char szBackup[MAX_PATH] = {};
+    if (!g_calls.GetTempFileNameA(folder, "QXB", 0, szBackup)) {
+        RemoveTemporary(temp, outcome);
+        return outcome;
     }
-    const DWORD dwNow = ::GetFileAttributesA(path);
-    if (dwNow != INVALID_FILE_ATTRIBUTES && (dwNow & kUserAttributes) != (dwAttributes & kUserAttributes)) {
-        const DWORD dwWanted = (dwNow & ~(kUserAttributes | FILE_ATTRIBUTE_NORMAL)) | (dwAttributes & kUserAttributes);
-        ::SetFileAttributesA(path, dwWanted ? dwWanted : FILE_ATTRIBUTE_NORMAL);
+
+    if (g_calls.ReplaceFileA(path, temp, szBackup, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+        KeepUserAttributes(path, dwAttributes);
+        outcome.result = FileReplaceResult::Written;
+        RemoveTemporary(szBackup, outcome);
+        return outcome;
     }
-    return TRUE;
+    if (Exists(path)) {
+        // The old file is where it was; the backup name holds nothing of it.
+        RemoveTemporary(temp, outcome);
+        RemoveTemporary(szBackup, outcome);
+        return outcome;
+    }
+    // The old file is under the backup name, the new one under its temporary
+    // name: either takes the path, else both stay where they are.
+    if (g_calls.MoveFileExA(temp, path, MOVEFILE_WRITE_THROUGH)) {
+        KeepUserAttributes(path, dwAttributes);
+        outcome.result = FileReplaceResult::Written;
+        RemoveTemporary(szBackup, outcome);
+        return outcome;
+    }
+    if (g_calls.MoveFileExA(szBackup, path, MOVEFILE_WRITE_THROUGH)) {
+        RemoveTemporary(temp, outcome);
+        return outcome;
+    }
+    outcome.result = FileReplaceResult::NotInPlace;
+    outcome.strNewFile = temp;
+    outcome.strOldFile = szBackup;
+    return outcome;
 }
 
 } // namespace
 
-FileReplaceResult WriteFileReplacing(const char* path, const void* data, UINT size)
+const FileReplaceCalls& SystemFileReplaceCalls()
 {
+    static const FileReplaceCalls calls = {::GetTempFileNameA, ::ReplaceFileA, ::MoveFileExA, ::DeleteFileA};
+    return calls;
+}
+
+FileReplaceCalls SetFileReplaceCalls(const FileReplaceCalls& calls)
+{
+    const FileReplaceCalls previous = g_calls;
+    g_calls = calls;
+    return previous;
+}
+
+FileReplaceOutcome WriteFileReplacing(const char* chosenPath, const void* data, UINT size)
+{
+    const CString path = ResolveExistingFile(chosenPath);
     const DWORD dwExisting = ::GetFileAttributesA(path);
     // A folder of that name is nothing a file may replace.
     if (dwExisting != INVALID_FILE_ATTRIBUTES && (dwExisting & FILE_ATTRIBUTE_DIRECTORY))
-        return FileReplaceResult::CannotCreate;
+        return Outcome(FileReplaceResult::CannotCreate);
 
-    // Beside the chosen file, so that taking its place is a rename within one folder.
+    // Beside the file, so that taking its place is a rename within one folder.
     const CString folder = FolderOf(path);
     if (TooLongForATemporaryName(folder)) return WriteFileDirectly(path, data, size);
     char szTemp[MAX_PATH] = {};
-    if (!::GetTempFileNameA(folder, "QXC", 0, szTemp)) return FileReplaceResult::CannotCreate;
+    if (!g_calls.GetTempFileNameA(folder, "QXC", 0, szTemp)) return Outcome(FileReplaceResult::CannotCreate);
 
+    FileReplaceOutcome outcome = Outcome(FileReplaceResult::CannotCreate);
     CFile file;
     if (!file.Open(szTemp, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
-        ::DeleteFileA(szTemp);
-        return FileReplaceResult::CannotCreate;
+        RemoveTemporary(szTemp, outcome);
+        return outcome;
     }
     // On the disk before it replaces anything, so no crash can leave an empty file in its place.
     const BOOL bWritten = file.Write(data, size) && ::FlushFileBuffers(file.m_hFile);
     file.Close();
     if (!bWritten) {
-        ::DeleteFileA(szTemp);
-        return FileReplaceResult::CannotWrite;
+        outcome.result = FileReplaceResult::CannotWrite;
+        RemoveTemporary(szTemp, outcome);
+        return outcome;
     }
-    const BOOL bPlaced = dwExisting != INVALID_FILE_ATTRIBUTES
-                             ? ReplaceExisting(szTemp, path, dwExisting)
-                             : ::MoveFileExA(szTemp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!bPlaced) {
-        ::DeleteFileA(szTemp);
-        return FileReplaceResult::CannotCreate;
+    if (dwExisting != INVALID_FILE_ATTRIBUTES) return ReplaceExisting(szTemp, path, folder, dwExisting);
+    if (!g_calls.MoveFileExA(szTemp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        RemoveTemporary(szTemp, outcome);
+        return outcome;
     }
-    return FileReplaceResult::Written;
+    outcome.result = FileReplaceResult::Written;
+    return outcome;
 }

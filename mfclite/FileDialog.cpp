@@ -1,9 +1,12 @@
 #include "mfclite/FileDialog.h"
 
+#include "mfclite/MessageBox.h"
+#include "mfclite/PathName.h"
 #include "mfclite/TestSeam.h"
 #include "mfclite/WinApp.h"
 #include "mfclite/Wnd.h"
 
+#include <cstdio>
 #include <vector>
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char* lpszDefExt, const char* lpszFileName, DWORD dwFlags,
@@ -33,6 +36,17 @@ INT_PTR CFileDialog::DoModal()
 
 namespace mfc {
 
+namespace {
+FileDialogCalls g_calls = {::GetOpenFileNameA, ::GetSaveFileNameA, ::CommDlgExtendedError};
+} // namespace
+
+FileDialogCalls SetFileDialogCalls(const FileDialogCalls& calls)
+{
+    const FileDialogCalls previous = g_calls;
+    g_calls = calls;
+    return previous;
+}
+
 INT_PTR ShowRealFileDialog(ModalQuestion& question)
 {
     // "Name|*.ext||" becomes the double-NUL-terminated list the dialog reads.
@@ -43,7 +57,9 @@ INT_PTR ShowRealFileDialog(ModalQuestion& question)
     filter.push_back('\0');
     filter.push_back('\0');
 
-    std::vector<char> file(MAX_PATH, '\0');
+    // Room for every path Windows takes, not MAX_PATH bytes: a shorter buffer
+    // cuts a long path of a double-byte code page or fails the dialog.
+    std::vector<char> file(MAX_PATH_BYTES, '\0');
     question.path.copy(file.data(), file.size() - 1);
 
     OPENFILENAMEA ofn = {};
@@ -54,9 +70,20 @@ INT_PTR ShowRealFileDialog(ModalQuestion& question)
     ofn.nMaxFile = static_cast<DWORD>(file.size());
     ofn.lpstrDefExt = question.defExt.empty() ? nullptr : question.defExt.c_str();
     ofn.Flags = question.flags | OFN_EXPLORER;
-    BOOL chosen = question.kind == ModalQuestion::FileOpen ? ::GetOpenFileNameA(&ofn) : ::GetSaveFileNameA(&ofn);
-    // A path too long for the buffer fails like a cancel: no file is used.
-    if (!chosen) return IDCANCEL;
+    const BOOL chosen =
+        question.kind == ModalQuestion::FileOpen ? g_calls.GetOpenFileNameA(&ofn) : g_calls.GetSaveFileNameA(&ofn);
+    if (!chosen) {
+        // Cancel ends the dialog without an error; anything else ends it without
+        // a file as well, but the user who pressed OK must learn why nothing happens.
+        const DWORD dwError = g_calls.CommDlgExtendedError();
+        if (dwError != 0) {
+            char text[96];
+            std::snprintf(text, sizeof(text), "The file dialog failed (error 0x%04lX). No file was chosen.",
+                          static_cast<unsigned long>(dwError));
+            ShowMessageBox(question.owner, text, nullptr, MB_OK | MB_ICONERROR);
+        }
+        return IDCANCEL;
+    }
     question.path = file.data();
     return IDOK;
 }

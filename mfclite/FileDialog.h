@@ -15,6 +15,17 @@ namespace mfc {
 struct ModalQuestion;
 // The real common dialog, for the seam when no test answers.
 INT_PTR ShowRealFileDialog(ModalQuestion& question);
+
+// The common-dialog calls the real dialog makes, so a test can make them fail
+// as Windows does; bound to the system's own by default. Only a UI thread
+// shows file dialogs.
+struct FileDialogCalls {
+    BOOL(WINAPI* GetOpenFileNameA)(LPOPENFILENAMEA);
+    BOOL(WINAPI* GetSaveFileNameA)(LPOPENFILENAMEA);
+    DWORD(WINAPI* CommDlgExtendedError)();
+};
+// Installs calls and returns the ones it replaces.
+FileDialogCalls SetFileDialogCalls(const FileDialogCalls& calls);
 } // namespace mfc
 
 class CFileDialog {

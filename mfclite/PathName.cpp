@@ -8,3 +8,9 @@ int FileNameStart(LPCSTR path)
     }
     return static_cast<int>(start - path);
 }
+
+BOOL FitsMaxPath(LPCSTR path)
+{
+    const int characters = ::MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+    return characters > 0 && characters <= MAX_PATH;
+}

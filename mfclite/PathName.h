@@ -6,6 +6,16 @@
 
 #include <windows.h>
 
+// Bytes enough for any path the 8-bit file calls take: MAX_PATH characters,
+// the terminating zero included, each of up to two bytes in the double-byte
+// code pages (936, 950, 932 ...) and up to three in UTF-8. A path of fewer than
+// MAX_PATH characters may well take more than MAX_PATH bytes.
+constexpr int MAX_PATH_BYTES = 3 * MAX_PATH;
+
+// TRUE when the 8-bit calls take path: fewer than MAX_PATH characters in the
+// code page.
+BOOL FitsMaxPath(LPCSTR path);
+
 // Where the file name of path begins: the byte after its last "\" or "/",
 // 0 for a bare name.
 int FileNameStart(LPCSTR path);

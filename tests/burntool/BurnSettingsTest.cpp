@@ -466,8 +466,8 @@ TEST(PadWithZerosTest, PutsCountZerosInFront)
 
 }  // namespace
 
-// A program named outside ASCII in a folder named so too: on code pages 950
-// and 932 both names hold a character whose second byte is "\". Its INI file,
+// A program named outside ASCII in a folder named so too: on code pages 936,
+// 950 and 932 both names hold a character whose second byte is "\". Its INI file,
 // the backup file and the image file are found beside it, repair and advance included.
 TEST_F(BurnSettingsTest, ProgramNamedOutsideAsciiFindsItsFilesBesideIt)
 {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "burntool/QxBurnApp.h"
 #include "burntool/resource.h"
@@ -115,52 +116,67 @@ TEST(QxBurnApp, SecondCopyEndsSilentlyWhileTheMutexIsHeld)
 }
 
 // Started as a program named outside ASCII, from a folder named so too: on code
-// pages 950 and 932 both names hold a character whose second byte is "\\". Its
-// message boxes carry the program's name, and it reads the INI file named after
-// it beside it.
+// pages 936, 950 and 932 both names hold characters whose second byte is "\\".
+// Its message boxes carry the program's name, and it reads the INI file named
+// after it beside it; also from a folder whose path takes more than MAX_PATH
+// bytes on a double-byte code page, yet fewer than MAX_PATH characters.
 TEST(QxBurnApp, ProgramNamedOutsideAsciiTakesItsNameAndItsIniFileBesideIt)
 {
     const std::string word = NonAsciiWord();
     ASSERT_FALSE(word.empty()) << "no test name for code page " << ::GetACP();
     char szTemp[MAX_PATH] = {};
     ASSERT_NE(0u, ::GetTempPathA(MAX_PATH, szTemp));
-    const std::string folder = szTemp + word + "_" + std::to_string(::GetCurrentProcessId()) + "\\";
-    const std::string program = folder + word + ".exe";
-    const std::string ini = folder + word + ".ini";
-    ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr)) << folder;
-    ASSERT_TRUE(::CopyFileA(BuiltProgramPath().c_str(), program.c_str(), FALSE));
-    ASSERT_TRUE(::WritePrivateProfileStringA("UPDATE_MAIN", "VendorId", "0BDA", ini.c_str()));
-    {
-        CSimProgram run(program, "--no-device");
-        ASSERT_TRUE(run.Started());
-        // The first window is the start-up check's message box, titled with the program's name.
-        ASSERT_FALSE(run.EndsWithoutWindow());
-        EXPECT_EQ(word, run.WindowCaption());
-        ::PostMessageA(run.m_hWindow, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        HWND hDlg = nullptr;
-        for (DWORD waited = 0; !hDlg && waited < kTimeoutMs; waited += 20) {
-            ::Sleep(20);
-            hDlg = FindProcessWindow(run.ProcessId(), [](HWND hWnd) {
-                char caption[64] = {};
-                ::GetWindowTextA(hWnd, caption, sizeof(caption));
-                return std::string(caption) == "QX7XX Burn Tool";
-            });
+    const std::string top = szTemp + word + "_" + std::to_string(::GetCurrentProcessId()) + "\\";
+    // Each name under 255 bytes of UTF-8, as the Linux file system behind Wine takes them.
+    const std::string deep = top + NonAsciiName(70) + "\\" + NonAsciiName(70) + "\\";
+    std::vector<std::string> layouts = {top};
+    if (IsDoubleByteCodePage()) layouts.push_back(deep);
+    for (const std::string& folder : layouts) {
+        SCOPED_TRACE(folder == top ? "short path" : "more than MAX_PATH bytes");
+        const std::string program = folder + word + ".exe";
+        const std::string ini = folder + word + ".ini";
+        ASSERT_LT(::MultiByteToWideChar(CP_ACP, 0, program.c_str(), -1, nullptr, 0), MAX_PATH);
+        std::vector<std::string> made;
+        // The folders one by one, as far as this layout goes.
+        for (const std::string& part : {top, top + NonAsciiName(70) + "\\", deep}) {
+            if (part.size() > folder.size()) break;
+            ASSERT_TRUE(::CreateDirectoryA(part.c_str(), nullptr)) << part;
+            made.push_back(part);
         }
-        ASSERT_NE(nullptr, hDlg);
-        char vid[32] = {};
-        ::GetDlgItemTextA(hDlg, IDC_VID, vid, sizeof(vid));
-        EXPECT_STREQ("0x0BDA", vid);
-        ::PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        EXPECT_EQ(0u, run.WaitForExitCode());
+        ASSERT_TRUE(::CopyFileA(BuiltProgramPath().c_str(), program.c_str(), FALSE));
+        ASSERT_TRUE(::WritePrivateProfileStringA("UPDATE_MAIN", "VendorId", "0BDA", ini.c_str()));
+        {
+            CSimProgram run(program, "--no-device");
+            ASSERT_TRUE(run.Started());
+            // The first window is the start-up check's message box, titled with the program's name.
+            ASSERT_FALSE(run.EndsWithoutWindow());
+            EXPECT_EQ(word, run.WindowCaption());
+            ::PostMessageA(run.m_hWindow, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            HWND hDlg = nullptr;
+            for (DWORD waited = 0; !hDlg && waited < kTimeoutMs; waited += 20) {
+                ::Sleep(20);
+                hDlg = FindProcessWindow(run.ProcessId(), [](HWND hWnd) {
+                    char caption[64] = {};
+                    ::GetWindowTextA(hWnd, caption, sizeof(caption));
+                    return std::string(caption) == "QX7XX Burn Tool";
+                });
+            }
+            ASSERT_NE(nullptr, hDlg);
+            char vid[32] = {};
+            ::GetDlgItemTextA(hDlg, IDC_VID, vid, sizeof(vid));
+            EXPECT_STREQ("0x0BDA", vid);
+            ::PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            EXPECT_EQ(0u, run.WaitForExitCode());
+        }
+        // Whatever the program wrote beside itself goes with the folders.
+        WIN32_FIND_DATAA data;
+        HANDLE hFind = ::FindFirstFileA((folder + "*").c_str(), &data);
+        if (hFind != INVALID_HANDLE_VALUE) {
+            do {
+                ::DeleteFileA((folder + data.cFileName).c_str());
+            } while (::FindNextFileA(hFind, &data));
+            ::FindClose(hFind);
+        }
+        for (auto it = made.rbegin(); it != made.rend(); ++it) EXPECT_TRUE(::RemoveDirectoryA(it->c_str())) << *it;
     }
-    // Whatever the program wrote beside itself goes with the folder.
-    WIN32_FIND_DATAA data;
-    HANDLE hFind = ::FindFirstFileA((folder + "*").c_str(), &data);
-    if (hFind != INVALID_HANDLE_VALUE) {
-        do {
-            ::DeleteFileA((folder + data.cFileName).c_str());
-        } while (::FindNextFileA(hFind, &data));
-        ::FindClose(hFind);
-    }
-    EXPECT_TRUE(::RemoveDirectoryA(folder.c_str()));
 }

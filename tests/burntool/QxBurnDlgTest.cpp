@@ -574,7 +574,7 @@ TEST_F(QxBurnDlgTest, TipIsPlacedOnceBelowTheCentreAndOnlyHidden)
 
 // The dialogs are created through the 8-bit calls; the button's caption must
 // not pass through a code page for 8-bit programs that lacks its characters
-// (1252 lacks them, so there the test shows that; 950 and 932 hold them).
+// (1252 lacks them, so there the test shows that; 936, 950 and 932 hold them).
 TEST_F(QxBurnDlgTest, TipButtonReadsItsCaptionWhateverTheCodePage)
 {
     const std::wstring caption = L"\u78BA\u5B9A";

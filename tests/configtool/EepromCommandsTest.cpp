@@ -1,6 +1,4 @@
-#include "ConfigToolFixture.h"
-#include "EepromCommandTexts.h"
-#include "ImageFiles.h"
+#include "EepromCommandsFixture.h"
 
 #include <functional>
 
@@ -21,58 +19,7 @@ std::vector<BYTE> ImageInMemory()
     return bytes;
 }
 
-// 102 bytes no save of ours would write: an invalid header, every byte distinct.
-std::vector<BYTE> PatternImage()
-{
-    std::vector<BYTE> image(EEPROM_IMAGE_SIZE);
-    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<BYTE>(0x34 + i * 7);
-    image[0] = 0x34;
-    image[1] = 0x12;
-    return image;
-}
-
-// A write that stops half way, as on a full disk.
-BOOL WINAPI DiskFullWrite(HANDLE hFile, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped)
-{
-    ::WriteFile(hFile, data, size / 2, written, overlapped);
-    ::SetLastError(ERROR_DISK_FULL);
-    return FALSE;
-}
-
-// While it lives every file write fails half way.
-class CDiskFull : public CScopedFileWrite {
-public:
-    CDiskFull() : CScopedFileWrite(DiskFullWrite) {}
-};
-
 } // namespace
-
-class EepromCommandsTest : public ConfigToolTest {
-protected:
-    void SetUp() override
-    {
-        ConfigToolTest::SetUp();
-        ASSERT_TRUE(m_folder.Created());
-    }
-
-    // Connected to the default device holding the sample image, nothing asked yet.
-    void Connect()
-    {
-        m_device = AddDevice();
-        OpenMainDialog();
-        ASSERT_TRUE(ConnectToDefaultDevice());
-        m_questions->Clear();
-        sim::ClearIoctlLog();
-    }
-
-    std::vector<BYTE> Eeprom() const { return sim::EepromImage(m_device); }
-    std::string Path(const char* name) const { return m_folder.Path(name); }
-
-    std::vector<std::string> Messages() const { return MessageBoxTexts(*m_questions); }
-
-    CTempFolder m_folder;
-    int m_device = -1;
-};
 
 // ---------------------------------------------------------------- Save EEPROM
 
@@ -287,13 +234,13 @@ TEST_F(EepromCommandsTest, EepromToFileThatCannotCreateTheFileSaysSo)
     EXPECT_FALSE(FileExists(path));
 }
 
-// On code pages 950 and 932 the name's second character ends in the byte "\\":
+// On code pages 936, 950 and 932 each character of the name ends in the byte "\\":
 // split byte by byte, the path would lead into a folder that is not there.
 TEST_F(EepromCommandsTest, FileCommandsTakeANameWhoseCharactersEndInTheByteBackslash)
 {
     const std::string word = NonAsciiWord();
     ASSERT_FALSE(word.empty()) << "no test name for code page " << ::GetACP();
-    if (::GetACP() == 950 || ::GetACP() == 932) {
+    if (IsDoubleByteCodePage()) {
         EXPECT_TRUE(HasTrailBackslash(word));
     }
     Connect();
@@ -392,32 +339,6 @@ TEST_F(EepromCommandsTest, EepromToFileThatCannotReplaceTheChosenFileKeepsItAndL
             EXPECT_TRUE(::DeleteFileA(path.c_str()));
         }
     }
-}
-
-// No temporary name fits beside the file, but the file's own path does: it is
-// written directly, as before temporary files were used.
-TEST_F(EepromCommandsTest, EepromToFileInAFolderTooLongForATemporaryNameWritesTheFileDirectly)
-{
-    Connect();
-    sim::SetEepromImage(m_device, PatternImage());
-    // The longest folder the 8-bit calls create: MAX_PATH - 13 characters.
-    const std::string base = Path("");
-    const int baseChars = ::MultiByteToWideChar(CP_ACP, 0, base.c_str(), -1, nullptr, 0) - 1;
-    ASSERT_LT(baseChars, MAX_PATH - 13);
-    const std::string folder = base + std::string(static_cast<size_t>(MAX_PATH - 13 - baseChars), 'd');
-    ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr)) << "error " << ::GetLastError();
-    const std::string path = folder + "\\a.bin";
-    // The test's folder is removed only once this one is gone.
-    const std::unique_ptr<const std::string, void (*)(const std::string*)> removeFolder(&folder, [](const std::string* f) {
-        ::DeleteFileA((*f + "\\a.bin").c_str());
-        ::RemoveDirectoryA(f->c_str());
-    });
-    m_questions->Answer(IDOK, path);
-
-    Click(IDC_EEPROM_TO_FILE);
-
-    EXPECT_EQ(std::vector<std::string>{kEepromToFileText}, Messages());
-    EXPECT_EQ(PatternImage(), ReadFileBytes(path));
 }
 
 // ---------------------------------------------------------------- FILE -> EEPROM

@@ -86,12 +86,13 @@ TEST(AcceptedModels, FullWidthModelNamesKeepTheirOwnFormOnEachCodePage)
         const char* mixed;
     } cases[] = {
         {1252, "", ""},
+        {936, "\xA3\xD1\xA3\xD8\xA3\xC1\xA3\xB5\xA3\xB1\xA3\xB0", "QXA\xA3\xB5" "10"},
         {950, "\xA2\xDF\xA2\xE6\xA2\xCF\xA2\xB4\xA2\xB0\xA2\xAF", "QXA\xA2\xB4" "10"},
         {932, "\x82\x70\x82\x77\x82\x60\x82\x54\x82\x50\x82\x4F", "QXA\x82\x54" "10"},
     };
     const UINT cp = ::GetACP();
     const auto c = std::find_if(std::begin(cases), std::end(cases), [cp](const auto& k) { return k.codePage == cp; });
-    if (c == std::end(cases)) GTEST_SKIP() << "needs code page 1252, 950 or 932, not " << cp;
+    if (c == std::end(cases)) GTEST_SKIP() << "needs code page 1252, 936, 950 or 932, not " << cp;
     EXPECT_EQ(c->fullWidth, MakeModelName(fullWidth, 10, ModelNameForm::AnsiFirstSixChars));
     EXPECT_EQ(c->mixed, MakeModelName(mixed, 10, ModelNameForm::AnsiFirstSixChars));
     EXPECT_FALSE(IsAcceptedModel(MakeModelName(fullWidth, 10, ModelNameForm::AnsiFirstSixChars).c_str()));
@@ -107,12 +108,13 @@ TEST(AcceptedModels, BurnToolNameIsCutAfterSixBytesWithoutHalfACharacter)
         const char* fourthAndFifth; // "QXA5" + one double-byte character + "0"
     } cases[] = {
         {437, "QXA51?", "QXA5?0"},
+        {936, "QXA51", "QXA5\xB9\xA6"},
         {950, "QXA51", "QXA5\xA5\x5C"},
         {932, "QXA51", "QXA5\x8C\xF7"},
     };
     const UINT cp = ::GetOEMCP();
     const auto c = std::find_if(std::begin(cases), std::end(cases), [cp](const auto& k) { return k.codePage == cp; });
-    if (c == std::end(cases)) GTEST_SKIP() << "needs OEM code page 437, 950 or 932, not " << cp;
+    if (c == std::end(cases)) GTEST_SKIP() << "needs OEM code page 437, 936, 950 or 932, not " << cp;
     EXPECT_EQ(c->fifthAndSixth, MakeModelName(L"QXA51\u529F", 130, ModelNameForm::OemFirstSixBytes));
     EXPECT_EQ(c->fourthAndFifth, MakeModelName(L"QXA5\u529F" L"0", 130, ModelNameForm::OemFirstSixBytes));
 }

@@ -54,8 +54,12 @@ TEST(CodePageRun, RunsOnTheCodePageItWasStartedForWithItsFileNames)
     }
     const std::string word = NonAsciiWord();
     ASSERT_FALSE(word.empty()) << "no test name for code page " << ::GetACP();
-    if (::GetACP() == 950 || ::GetACP() == 932) {
-        EXPECT_TRUE(HasTrailBackslash(word));
+    if (IsDoubleByteCodePage()) {
+        // Every character of it ends in the byte "\\".
+        for (const char* p = word.c_str(); *p; p = ::CharNextA(p)) {
+            EXPECT_EQ(2, ::CharNextA(p) - p) << word;
+            EXPECT_EQ('\\', p[1]) << word;
+        }
     }
 
     char szTemp[MAX_PATH] = {};

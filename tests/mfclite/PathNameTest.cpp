@@ -1,5 +1,5 @@
 // Where a path's file name begins, on whatever code page the run has: a
-// character whose second byte is "\" (on 950 and 932) is part of a name.
+// character whose second byte is "\" (on 936, 950 and 932) is part of a name.
 #include "mfclite/PathName.h"
 
 #include "tests/common/CodePage.h"
