@@ -174,13 +174,19 @@ TEST_F(DeviceChangeNotifierTest, ArrivalAndRemovalComeFunctionByFunctionEachTold
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t before = m_tool.Changes().size();
+        const ULONGLONG plugged = ::GetTickCount64();
         ASSERT_NO_FATAL_FAILURE(Plug(c.plugIn));
         ASSERT_TRUE(WaitTold());
         ExpectTold(c.told, before);
-        // Each function a gap after the one before.
+        // Each function a gap after the one before: the k-th is never told
+        // before k gaps have passed since the plug. Measured from the plug, not
+        // from the message before, so a message the tool took in late cannot
+        // make the next one look early.
         const auto& told = m_tool.Changes();
-        for (size_t i = before + 2; i < told.size(); i += 2)
-            EXPECT_GE(told[i].tick - told[i - 2].tick + 10, c.gap) << i - before;
+        for (size_t i = before; i < told.size(); ++i) {
+            const ULONGLONG function = (i - before) / 2;
+            EXPECT_GE(told[i].tick - plugged + 10, function * c.gap) << i - before;
+        }
     }
     EXPECT_EQ(2, sim::PlugGeneration(m_device));
 }
