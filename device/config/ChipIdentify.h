@@ -2,6 +2,8 @@
 // process-wide device state.
 #pragma once
 
+#include "device/config/ConfigToolOnly.h"
+
 #include <windows.h>
 
 #include "device/ChipType.h"
