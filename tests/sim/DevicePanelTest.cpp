@@ -63,7 +63,7 @@ TEST_F(DevicePanelTest, OpensOnlyOnceTheToolsWindowIsUpBesideItWithoutTakingTheF
 {
     // The tool's window takes a while to come up: the panel looks for it and waits. Each look
     // counts once it has been decided, so a panel that opened on one would not count it.
-    EXPECT_TRUE(CNotifyWindow::PumpUntil([] { return sim::panel::LooksWithoutToolWindow() >= 3; }))
+    EXPECT_TRUE(CNotifyWindow::PumpUntil([] { return sim::panel::LooksWithoutToolWindow() >= 5; }))
         << "stopped looking for the tool's window";
     EXPECT_EQ(nullptr, FindPanel()) << "opened before the tool's window";
 
