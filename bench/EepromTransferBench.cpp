@@ -2,11 +2,11 @@
 // protocol demands (51 x 10 ms to read, 51 x 5 ms to write), on the real
 // clock against the simulated driver. Anything above the pauses is our own
 // overhead per request; the target is a ratio of at most 1.02.
-#include "device/DeviceState.h"
-#include "device/DriverChannel.h"
+#include "device/config/DeviceState.h"
+#include "device/config/DriverChannel.h"
 #include "device/DriverCommands.h"
 #include "device/EepromFormat.h"
-#include "device/VendorRequest.h"
+#include "device/config/VendorRequest.h"
 #include "sim/Sim.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // The burn tool's process-wide device state: the same kind of plain variables
-// as the configuration tool's (device/DeviceState.h), without a chip type, a
+// as the configuration tool's (device/config/DeviceState.h), without a chip type, a
 // Windows-version flag or a reconnect timer, and with a shorter device path.
 // The burn tool is a program of its own and never links the configuration
 // tool's state.

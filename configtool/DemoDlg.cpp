@@ -1,9 +1,9 @@
 #include "configtool/DemoDlg.h"
 
-#include "device/ChipIdentify.h"
-#include "device/DeviceConnection.h"
-#include "device/DriverChannel.h"
-#include "device/EepromImage.h"
+#include "device/config/ChipIdentify.h"
+#include "device/config/DeviceConnection.h"
+#include "device/config/DriverChannel.h"
+#include "device/config/EepromImage.h"
 #include "device/HexToInt.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "configtool/ImageWords.h"
 
 #include "device/EepromFormat.h"
-#include "device/EepromImage.h"
+#include "device/config/EepromImage.h"
 #include "device/HexToInt.h"
-#include "device/VendorRequest.h"
+#include "device/config/VendorRequest.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "device/EepromImage.h"
+#include "device/config/EepromImage.h"
 
 // index is one of the word indexes of EepromFormat.h.
 inline WORD GetImageWord(int index)

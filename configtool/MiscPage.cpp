@@ -2,7 +2,7 @@
 
 #include "configtool/ImageWords.h"
 #include "configtool/resource.h"
-#include "device/EepromImage.h"
+#include "device/config/EepromImage.h"
 
 const char* const g_DacTerminalNames[2] = {"Speaker", "Headset"};
 const char* const g_AdcPropertyNames[2] = {"Mono ADC", "Stereo ADC"};

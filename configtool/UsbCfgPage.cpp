@@ -2,7 +2,7 @@
 
 #include "configtool/ImageWords.h"
 #include "configtool/resource.h"
-#include "device/EepromImage.h"
+#include "device/config/EepromImage.h"
 #include "device/HexToInt.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "configtool/DemoApp.h"
 #include "configtool/ImageWords.h"
 #include "configtool/VolumeGroup.h"
-#include "device/EepromImage.h"
+#include "device/config/EepromImage.h"
 
 const short g_PlaybackDb[38] = {
     -37, -36, -35, -34, -33, -32, -31, -30, -29, -28, -27, -26, -25, -24, -23, -22, -21, -20, -19,

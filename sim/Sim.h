@@ -43,8 +43,9 @@ bool IsInstalled();
 // SetPlugged, SetFunctionPresent, IsFunctionPresent, PlugGeneration, Plug,
 // Unplug, EepromImage and SetEepromImage; none of them holds it while
 // a window message is sent or while Sleep sleeps, so a tool's threads and a
-// window of the simulator's own can share the world. A thread that reads or
-// changes several things at once, or a device through Device(id), holds it
+// window of the simulator's own can share the world. Device(id) holds it to
+// the end of the statement that calls it. A thread that reads or changes
+// several things at once, or keeps a reference Device(id) returned, holds it
 // itself, briefly. The lock is recursive.
 class WorldLock {
 public:
@@ -218,7 +219,13 @@ bool SwapOnPort(int out, int in);
 
 // Adds a device, present at once (no notification); returns its id.
 int AddDevice(const DeviceSpec& spec);
-DeviceSpec& Device(int id);                 // change a device in place (its chip, strings, faults)
+// A device, to read or change in place (its chip, strings, faults). The lock
+// is taken by the call and held to the end of the statement that calls it
+// (the default argument lives that long), so a statement such as
+// Device(id).chip.failEepromWrites = true is safe beside the tool's threads.
+// Whoever keeps the reference beyond that statement holds a WorldLock of
+// its own meanwhile.
+DeviceSpec& Device(int id, const WorldLock& heldToTheEndOfTheStatement = WorldLock());
 std::vector<int> DeviceIds();               // every device added, in the order added
 bool IsPresent(int id);                     // plugged in
 

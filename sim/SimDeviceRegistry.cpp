@@ -163,7 +163,7 @@ int AddDevice(const DeviceSpec& spec)
     return id;
 }
 
-DeviceSpec& Device(int id) { return detail::DeviceOrDie(id).spec; }
+DeviceSpec& Device(int id, const WorldLock&) { return detail::DeviceOrDie(id).spec; }
 
 std::vector<int> DeviceIds()
 {

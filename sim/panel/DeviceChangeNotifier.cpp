@@ -106,7 +106,7 @@ bool CDeviceChangeNotifier::Start(HWND hIdleWnd, UINT idleMessage)
     return m_hTimeline && m_hSender;
 }
 
-bool CDeviceChangeNotifier::Stop(DWORD timeoutMs)
+bool CDeviceChangeNotifier::Stop(DWORD timeoutMs, HANDLE* phStillSending)
 {
     Shared& s = *m_shared;
     ::EnterCriticalSection(&s.cs);
@@ -125,8 +125,13 @@ bool CDeviceChangeNotifier::Stop(DWORD timeoutMs)
         if (!*hThread)
             continue;
         const ULONGLONG now = ::GetTickCount64();
-        ended = WaitHandlingSentMessages(*hThread, now < deadline ? static_cast<DWORD>(deadline - now) : 0) && ended;
-        ::CloseHandle(*hThread);
+        const bool threadEnded =
+            WaitHandlingSentMessages(*hThread, now < deadline ? static_cast<DWORD>(deadline - now) : 0);
+        ended = threadEnded && ended;
+        if (!threadEnded && hThread == &m_hSender && phStillSending)
+            *phStillSending = *hThread;
+        else
+            ::CloseHandle(*hThread);
         *hThread = nullptr;
     }
     return ended;
@@ -170,6 +175,15 @@ bool CDeviceChangeNotifier::Busy()
     const bool busy = !s.IdleLocked();
     ::LeaveCriticalSection(&s.cs);
     return busy;
+}
+
+int CDeviceChangeNotifier::Untold()
+{
+    Shared& s = *m_shared;
+    ::EnterCriticalSection(&s.cs);
+    const int untold = static_cast<int>(s.changes.size());
+    ::LeaveCriticalSection(&s.cs);
+    return untold;
 }
 
 // Lists or withdraws each function when its time comes, whatever the sender

@@ -43,8 +43,10 @@ public:
     // timeoutMs for it; handles messages sent to this thread meanwhile. True
     // when both threads ended. A thread still sending after that keeps what
     // it uses and ends on its own once its message returns, telling nothing
-    // more.
-    bool Stop(DWORD timeoutMs = kNotifierStopTimeoutMs);
+    // more. When that thread is still sending and phStillSending is given,
+    // it receives the thread's handle (for the caller to close), so whoever
+    // must know when it has ended can wait for it.
+    bool Stop(DWORD timeoutMs = kNotifierStopTimeoutMs, HANDLE* phStillSending = nullptr);
 
     // The device has just been plugged in or unplugged (SetPlugged): its
     // functions follow, each told. A plug cuts short what is left of an
@@ -53,6 +55,9 @@ public:
     void Tell(int deviceId, bool pluggedIn);
     // Something asked for has not yet happened or been told completely.
     bool Busy();
+    // How many function changes have happened and wait to be told, not
+    // counting the one being told.
+    int Untold();
 
 private:
     struct Shared;

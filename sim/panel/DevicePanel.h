@@ -30,6 +30,9 @@ struct PanelSetup {
 void StartPanel(const PanelSetup& setup);
 // Closes the window and ends its threads; waits a few seconds at most.
 void StopPanel();
+// How many times since StartPanel the thread has looked for the tool's main
+// window, found none and gone on waiting (each look decided before it counts).
+int LooksWithoutToolWindow();
 
 }  // namespace panel
 }  // namespace sim

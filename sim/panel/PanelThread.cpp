@@ -7,6 +7,8 @@
 #include "sim/panel/PanelWindow.h"
 #include "sim/panel/ThreadWait.h"
 
+#include <atomic>
+
 namespace sim {
 namespace panel {
 namespace {
@@ -23,6 +25,7 @@ struct PanelThread {
     HANDLE hStop = nullptr;  // manual reset: the program ends
     HANDLE hThread = nullptr;
     DWORD threadId = 0;
+    std::atomic<int> looksWithoutTool{0};
 };
 
 // Set once at start-up; a plain pointer, so it is there before any static
@@ -80,6 +83,7 @@ DWORD WINAPI PanelThreadProc(LPVOID param)
     PanelThread& thread = *static_cast<PanelThread*>(param);
     HWND hTool = nullptr;
     while (!(hTool = FindToolWindow())) {
+        ++thread.looksWithoutTool;
         if (::WaitForSingleObject(thread.hStop, kLookMs) == WAIT_OBJECT_0)
             return 0;
     }
@@ -100,6 +104,11 @@ void StartPanel(const PanelSetup& setup)
     thread->hStop = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     thread->hThread = ::CreateThread(nullptr, 0, PanelThreadProc, thread, 0, &thread->threadId);
     g_pThread = thread;
+}
+
+int LooksWithoutToolWindow()
+{
+    return g_pThread ? g_pThread->looksWithoutTool.load() : 0;
 }
 
 void StopPanel()

@@ -11,8 +11,8 @@
 
 #include "DeviceFixture.h"
 #include "OwnerWindow.h"
-#include "device/ChipIdentify.h"
-#include "device/DeviceConnection.h"
+#include "device/config/ChipIdentify.h"
+#include "device/config/DeviceConnection.h"
 #include "sim/boot/SampleImage.h"
 
 namespace {

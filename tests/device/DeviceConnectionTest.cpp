@@ -9,9 +9,9 @@
 
 #include "DeviceFixture.h"
 #include "OwnerWindow.h"
-#include "device/DeviceConnection.h"
+#include "device/config/DeviceConnection.h"
 #include "device/DeviceGuids.h"
-#include "device/DriverChannel.h"
+#include "device/config/DriverChannel.h"
 #include "device/DriverInterface.h"
 #include "device/VidPidPath.h"
 

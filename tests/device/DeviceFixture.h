@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "device/DeviceState.h"
-#include "device/DriverChannel.h"
+#include "device/config/DeviceState.h"
+#include "device/config/DriverChannel.h"
 #include "device/DriverCommands.h"
 #include "sim/Sim.h"
 

@@ -1,7 +1,7 @@
 // Opening and closing the driver device, and the driver service behind it.
 #include "DeviceFixture.h"
 
-#include "device/DriverChannel.h"
+#include "device/config/DriverChannel.h"
 #include "device/DriverInterface.h"
 #include "device/DriverLoader.h"
 #include "device/sys.h"

@@ -1,7 +1,7 @@
 // The process-wide image object against a simulated chip.
 #include "DeviceFixture.h"
 
-#include "device/EepromImage.h"
+#include "device/config/EepromImage.h"
 #include "mfclite/TestSeam.h"
 
 #include <cstring>

@@ -7,7 +7,7 @@
 
 #include "DeviceFixture.h"
 #include "device/AcceptedModels.h"
-#include "device/ChipIdentify.h"
+#include "device/config/ChipIdentify.h"
 #include "device/HidControl.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "device/DeviceConnection.h"
+#include "device/config/DeviceConnection.h"
 
 class COwnerWindow {
 public:

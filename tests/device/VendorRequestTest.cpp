@@ -3,7 +3,7 @@
 
 #include "device/DriverInterface.h"
 #include "device/EepromTransfer.h"
-#include "device/VendorRequest.h"
+#include "device/config/VendorRequest.h"
 
 #include <string>
 #include <vector>

@@ -231,18 +231,23 @@ TEST_F(DeviceChangeNotifierTest, FunctionsComeWhileTheToolIsBusyAndAreToldAfterI
 {
     // The tool sits in its handler (as in a message box) while the device is plugged in again.
     bool toldMeanwhile = false;
+    bool heldMeanwhile = false;
     int stateMeanwhile = 0;
     m_tool.OnNextChange([&] {
-        ASSERT_NO_FATAL_FAILURE(Plug(true));
         const ULONGLONG before = ::GetTickCount64();
-        CNotifyWindow::PumpUntil([] { return false; }, 3 * kArrivalGapMs + 200);
-        EXPECT_LT(::GetTickCount64() - before, 3 * kArrivalGapMs + 1000u) << "asking to tell waited for the tool";
+        ASSERT_NO_FATAL_FAILURE(Plug(true));
+        EXPECT_LT(::GetTickCount64() - before, 1000u) << "asking to tell waited for the tool";
+        // Until every function of the unplug and of the plug has changed and waits to be told
+        // (the two removals left and the three arrivals), while this handler still runs; a
+        // change told meanwhile would never be waiting.
+        heldMeanwhile = CNotifyWindow::PumpUntil([&] { return m_notifier->Untold() == 5; });
         toldMeanwhile = m_tool.Changes().size() > 1;
         stateMeanwhile = DeviceState(m_device);
     });
     ASSERT_NO_FATAL_FAILURE(Plug(false));
     ASSERT_TRUE(WaitTold());
 
+    EXPECT_TRUE(heldMeanwhile) << "the functions' changes were not all waiting to be told";
     EXPECT_FALSE(toldMeanwhile) << "a message overtook the one being handled";
     // Windows brings the device's functions whether or not the tool has taken in the last change.
     EXPECT_EQ(PLUGGED | USB | AUDIO | HID, stateMeanwhile);
@@ -301,6 +306,7 @@ struct CHangingTool {
 TEST_F(DeviceChangeNotifierTest, ASendStillHangingWhenStoppedEndsLaterWithoutUsingWhatWentAndTellsNothingMore)
 {
     CHangingTool hanging;
+    HANDLE hStillSending = nullptr;
     hanging.hThread = ::CreateThread(nullptr, 0, CHangingTool::Run, &hanging, 0, nullptr);
     ASSERT_NE(nullptr, hanging.hThread);
     ASSERT_TRUE(CNotifyWindow::PumpUntil([] { return sim::Registrations().size() == 4; }));
@@ -309,12 +315,16 @@ TEST_F(DeviceChangeNotifierTest, ASendStillHangingWhenStoppedEndsLaterWithoutUsi
     // Told first (it registered first), this thread must take its message meanwhile.
     ASSERT_TRUE(CNotifyWindow::PumpUntil([&] { return ::WaitForSingleObject(hanging.hEntered, 0) == WAIT_OBJECT_0; }));
     const ULONGLONG before = ::GetTickCount64();
-    EXPECT_FALSE(m_notifier->Stop(300)) << "the send had returned";
+    EXPECT_FALSE(m_notifier->Stop(300, &hStillSending)) << "the send had returned";
     EXPECT_LT(::GetTickCount64() - before, 2000u);
+    ASSERT_NE(nullptr, hStillSending);
     m_notifier.reset();  // and with it everything the notifier owned
 
+    // Let go, the sending thread ends; whatever it would still tell, it tells before that.
     ::SetEvent(hanging.hRelease);
-    CNotifyWindow::PumpUntil([] { return false; }, 3 * kRemovalGapMs + 300);
+    EXPECT_TRUE(CNotifyWindow::PumpUntil([&] { return ::WaitForSingleObject(hStillSending, 0) == WAIT_OBJECT_0; }))
+        << "the sending thread did not end";
+    ::CloseHandle(hStillSending);
     ::SetEvent(hanging.hQuit);
     ASSERT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), ::WaitForSingleObject(hanging.hThread, 40000));
 

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "NotifyWindow.h"
@@ -60,7 +61,10 @@ protected:
 
 TEST_F(DevicePanelTest, OpensOnlyOnceTheToolsWindowIsUpBesideItWithoutTakingTheFocus)
 {
-    CNotifyWindow::PumpUntil([] { return false; }, 300);
+    // The tool's window takes a while to come up: the panel looks for it and waits. Each look
+    // counts once it has been decided, so a panel that opened on one would not count it.
+    EXPECT_TRUE(CNotifyWindow::PumpUntil([] { return sim::panel::LooksWithoutToolWindow() >= 5; }))
+        << "stopped looking for the tool's window";
     EXPECT_EQ(nullptr, FindPanel()) << "opened before the tool's window";
 
     HWND hPanel = ShowTool();
@@ -94,13 +98,26 @@ TEST_F(DevicePanelTest, StaysUsableWhileTheToolSitsInItsHandlerOfAChange)
     ASSERT_TRUE(CNotifyWindow::PumpUntil([&] { return m_pTool->Changes().size() >= 8; }));
     EXPECT_TRUE(pluggedMeanwhile);
 
+    // Unplugged once more, until the removal of the USB device is told: the changes are told one
+    // after another in the order they happen, so anything more from the first unplug and plug
+    // would come before these.
+    ::PostMessageW(::GetDlgItem(hPanel, IDC_SIM_UNPLUG), BM_CLICK, 0, 0);
+    ASSERT_TRUE(CNotifyWindow::PumpUntil([&] {
+        const auto& changes = m_pTool->Changes();
+        return std::count_if(changes.begin(), changes.end(), [](const CDeviceChangeRecord& r) {
+                   return r.event == DBT_DEVICEREMOVECOMPLETE;
+               }) == 2;
+    }));
+
     // A window registered for USB devices only: of the HID and audio functions it hears the device tree change.
     const WPARAM expected[] = {DBT_DEVNODES_CHANGED, DBT_DEVNODES_CHANGED, DBT_DEVICEREMOVECOMPLETE,
                                DBT_DEVNODES_CHANGED, DBT_DEVNODES_CHANGED, DBT_DEVICEARRIVAL,
-                               DBT_DEVNODES_CHANGED, DBT_DEVNODES_CHANGED};
-    CNotifyWindow::PumpUntil([] { return false; }, 300);
-    ASSERT_EQ(8u, m_pTool->Changes().size());
-    for (size_t i = 0; i < 8; ++i)
+                               DBT_DEVNODES_CHANGED, DBT_DEVNODES_CHANGED,
+                               // the unplug once more
+                               DBT_DEVNODES_CHANGED, DBT_DEVNODES_CHANGED, DBT_DEVICEREMOVECOMPLETE};
+    const size_t count = sizeof(expected) / sizeof(expected[0]);
+    ASSERT_LE(count, m_pTool->Changes().size());
+    for (size_t i = 0; i < count; ++i)
         EXPECT_EQ(expected[i], m_pTool->Changes()[i].event) << i;
 }
 

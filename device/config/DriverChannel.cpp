@@ -1,6 +1,6 @@
-#include "device/DriverChannel.h"
+#include "device/config/DriverChannel.h"
 
-#include "device/DeviceState.h"
+#include "device/config/DeviceState.h"
 #include "device/DriverLoader.h"
 
 namespace {

@@ -4,6 +4,8 @@
 // The burn tool has its own variant (burntool/) and never links this one.
 #pragma once
 
+#include "device/config/ConfigToolOnly.h"
+
 #include <windows.h>
 
 #include "device/ChipType.h"

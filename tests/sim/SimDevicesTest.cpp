@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "DeviceFixture.h"
 #include "device/DeviceGuids.h"
 #include "device/DeviceNotify.h"
 #include "device/sys.h"
+#include "tests/device/DeviceFixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "device/EepromImage.h"
+#include "device/config/EepromImage.h"
 
 #include <cstring>
 
-#include "device/VendorRequest.h"
+#include "device/config/VendorRequest.h"
 #include "mfclite/MessageBox.h"
 
 CEepromImage g_EepromImage;

@@ -2,6 +2,8 @@
 // behind it (DeviceState.h). Every function runs on the UI thread.
 #pragma once
 
+#include "device/config/ConfigToolOnly.h"
+
 #include <windows.h>
 
 #include "device/DriverService.h"

@@ -1,6 +1,6 @@
-#include "device/VendorRequest.h"
+#include "device/config/VendorRequest.h"
 
-#include "device/DeviceState.h"
+#include "device/config/DeviceState.h"
 #include "device/DriverCommands.h"
 #include "device/DriverInterface.h"
 #include "device/DriverLoader.h"

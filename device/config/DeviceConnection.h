@@ -3,9 +3,11 @@
 // driver, and watching arrival and removal, over the process-wide device state.
 #pragma once
 
+#include "device/config/ConfigToolOnly.h"
+
 #include <windows.h>
 
-#include "device/DeviceState.h"
+#include "device/config/DeviceState.h"
 
 // Results of ConnectDevice.
 enum {

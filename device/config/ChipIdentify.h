@@ -2,6 +2,8 @@
 // process-wide device state.
 #pragma once
 
+#include "device/config/ConfigToolOnly.h"
+
 #include <windows.h>
 
 #include "device/ChipType.h"
@@ -13,7 +15,9 @@ enum {
     HID_STRING_MODEL_ALT = 80,
 };
 
-// Results of GetChipName and CloseHid.
+// Results of GetChipName and CloseHid. The burn tool's functions of the same
+// names answer "not open" with 7 (burntool/BurnHid.h): each tool's callers
+// expect their own value, and the two never meet in one program.
 enum {
     HID_READ_FAILED = 0,
     HID_DONE = 1,

@@ -2,6 +2,8 @@
 // on g_hDriver and the chip type of the attached device.
 #pragma once
 
+#include "device/config/ConfigToolOnly.h"
+
 #include <windows.h>
 
 // One register request of at most 16 bytes; the driver only ever sees a private copy.

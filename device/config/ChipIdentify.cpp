@@ -1,8 +1,8 @@
-#include "device/ChipIdentify.h"
+#include "device/config/ChipIdentify.h"
 
 #include "device/AcceptedModels.h"
 #include "device/ChipModels.h"
-#include "device/DeviceState.h"
+#include "device/config/DeviceState.h"
 #include "device/sys.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "device/DeviceState.h"
+#include "device/config/DeviceState.h"
 
 HANDLE g_hDriver = INVALID_HANDLE_VALUE;
 BOOL g_bDriverOpen = FALSE;

@@ -1,6 +1,6 @@
-#include "device/DeviceConnection.h"
+#include "device/config/DeviceConnection.h"
 
-#include "device/ChipIdentify.h"
+#include "device/config/ChipIdentify.h"
 #include "device/ConnectionCore.h"
 #include "device/DeviceGuids.h"
 #include "device/DeviceTree.h"

@@ -3,6 +3,8 @@
 // The burn tool handles its image as plain bytes and never links this file.
 #pragma once
 
+#include "device/config/ConfigToolOnly.h"
+
 #include <windows.h>
 
 #include "device/Descriptor.h"
