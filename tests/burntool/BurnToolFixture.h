@@ -147,20 +147,11 @@ protected:
         return id;
     }
 
-    // Plugging and unplugging: besides the notifications for the classes a
-    // window registered for, Windows tells every top-level window that the
-    // device tree changed.
-    void PlugDevice(int id)
-    {
-        sim::Plug(id);
-        DeviceTreeChanged();
-    }
-    void UnplugDevice(int id)
-    {
-        sim::Unplug(id);
-        DeviceTreeChanged();
-    }
-    void DeviceTreeChanged() { ::SendMessageA(DialogWindow(), WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0); }
+    // Plugging and unplugging as Windows announces it, function by function.
+    static void PlugDevice(int id) { sim::Plug(id); }
+    static void UnplugDevice(int id) { sim::Unplug(id); }
+    // Another device came or went: Windows tells every top-level window that the device tree changed.
+    static void DeviceTreeChanged() { sim::SendDevNodesChanged(); }
 
     // ---------------------------------------------------------------- the dialog
 
@@ -277,6 +268,19 @@ protected:
 
     // The message-box texts asked since the last Clear(), in order.
     std::vector<std::string> Asked() const { return m_questions->Texts(); }
+
+    // The warning of a burn whose INI file could not take the advanced count.
+    std::string CountNotAdvanced() const
+    {
+        return "The update count cannot be advanced: the INI file " + Path("QxBurn.ini") +
+               " cannot be written. \r\n\r\n Please check ini setting-[UpdateCount].";
+    }
+    // Shows that warning, as a burn that ended does, and runs what it posted.
+    void WarnCountNotAdvanced()
+    {
+        ::PostMessageA(DialogWindow(), WM_BURN_COUNT_NOT_WRITTEN, 0, 0);
+        PumpMessages();
+    }
 
     // Runs action while the next question is on screen (before it is answered),
     // as if it happened while the operator reads the box.

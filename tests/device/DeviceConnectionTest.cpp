@@ -590,7 +590,7 @@ protected:
 
 TEST_F(ReconnectTimerTest, SeveralChangesGiveOneReconnectTwoSecondsAfterTheLast)
 {
-    sim::Unplug(m_id);  // nobody registered: nothing is told
+    sim::SetPresent(m_id, false);  // gone without a word: the changes are told below, by hand
     ASSERT_TRUE(sim::Timers().empty());
 
     HandleDeviceChange(DBT_DEVICEREMOVECOMPLETE, 0);
