@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "DeviceFixture.h"
-#include "OwnerWindow.h"
+#include "tests/common/OwnerWindow.h"
 #include "device/DeviceConnection.h"
 #include "device/DeviceGuids.h"
 #include "device/DriverChannel.h"
@@ -127,7 +127,7 @@ protected:
         return path;
     }
 
-    COwnerWindow m_owner;
+    COwnerWindow m_owner{HandleDeviceChange};
 };
 
 const std::vector<UINT> kArrival = {WM_DEVICE_ARRIVAL};

@@ -5,6 +5,7 @@
 
 #include "tests/common/CodePage.h"
 #include "tests/common/FileDialogTyper.h"
+#include "tests/common/TempFolder.h"
 #include "tests/common/SeamGuards.h"
 
 #include <cderr.h>
@@ -27,30 +28,20 @@ public:
     {
         // The dialogs make the chosen file's folder the current one, which keeps it from being removed.
         ::GetCurrentDirectoryA(MAX_PATH, m_szStartFolder);
-        char szTemp[MAX_PATH] = {};
-        ::GetTempPathA(MAX_PATH, szTemp);
-        m_folders.push_back(std::string(szTemp) + "qxfiledlg_" + std::to_string(::GetCurrentProcessId()) + "\\");
-        m_folders.push_back(m_folders.back() + NonAsciiName(70) + "\\");
-        m_folders.push_back(m_folders.back() + NonAsciiName(70) + "\\");
-        for (const std::string& folder : m_folders) m_bCreated = ::CreateDirectoryA(folder.c_str(), nullptr) != FALSE;
+        m_strInner = NonAsciiName(70) + "\\" + NonAsciiName(70) + "\\";
+        m_bCreated = m_folder.Created() && m_folder.MakeFolders(m_strInner);
     }
-    ~CLongFolder()
-    {
-        ::SetCurrentDirectoryA(m_szStartFolder);
-        for (const std::string& name : m_files) ::DeleteFileA((m_folders.back() + name).c_str());
-        for (auto it = m_folders.rbegin(); it != m_folders.rend(); ++it) ::RemoveDirectoryA(it->c_str());
-    }
+    ~CLongFolder() { ::SetCurrentDirectoryA(m_szStartFolder); }
+    CLongFolder(const CLongFolder&) = delete;
+    CLongFolder& operator=(const CLongFolder&) = delete;
+
     bool Created() const { return m_bCreated; }
-    std::string Path(const std::string& name)
-    {
-        m_files.push_back(name);
-        return m_folders.back() + name;
-    }
+    std::string Path(const std::string& name) const { return m_folder.Path(m_strInner + name); }
 
 private:
-    char m_szStartFolder[MAX_PATH] = {};
-    std::vector<std::string> m_folders;
-    std::vector<std::string> m_files;
+    char m_szStartFolder[MAX_PATH] = {};  // set back before m_folder is removed
+    CTempFolder m_folder{"qxfiledlg"};
+    std::string m_strInner;
     bool m_bCreated = false;
 };
 
