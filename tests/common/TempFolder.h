@@ -82,3 +82,17 @@ private:
     std::string m_strFolder;
     bool m_bCreated = false;
 };
+
+// The file dialogs make the chosen file's folder the current one, which keeps
+// it from being removed: the current folder is set back when this goes,
+// which must be before any CTempFolder the dialogs went into.
+class CCurrentFolderKept {
+public:
+    CCurrentFolderKept() { ::GetCurrentDirectoryA(MAX_PATH, m_szFolder); }
+    ~CCurrentFolderKept() { ::SetCurrentDirectoryA(m_szFolder); }
+    CCurrentFolderKept(const CCurrentFolderKept&) = delete;
+    CCurrentFolderKept& operator=(const CCurrentFolderKept&) = delete;
+
+private:
+    char m_szFolder[MAX_PATH] = {};
+};

@@ -24,24 +24,18 @@ const char kFilter[] = "EERPOM files (*.bin)|*.bin||";
 // (a name on the Linux file system behind Wine takes at most 255 bytes of UTF-8).
 class CLongFolder {
 public:
-    CLongFolder()
+    CLongFolder() : m_strInner(NonAsciiName(70) + "\\" + NonAsciiName(70) + "\\")
     {
-        // The dialogs make the chosen file's folder the current one, which keeps it from being removed.
-        ::GetCurrentDirectoryA(MAX_PATH, m_szStartFolder);
-        m_strInner = NonAsciiName(70) + "\\" + NonAsciiName(70) + "\\";
         m_bCreated = m_folder.Created() && m_folder.MakeFolders(m_strInner);
     }
-    ~CLongFolder() { ::SetCurrentDirectoryA(m_szStartFolder); }
-    CLongFolder(const CLongFolder&) = delete;
-    CLongFolder& operator=(const CLongFolder&) = delete;
 
     bool Created() const { return m_bCreated; }
     std::string Path(const std::string& name) const { return m_folder.Path(m_strInner + name); }
 
 private:
-    char m_szStartFolder[MAX_PATH] = {};  // set back before m_folder is removed
     CTempFolder m_folder{"qxfiledlg"};
-    std::string m_strInner;
+    CCurrentFolderKept m_currentFolder;  // set back before m_folder goes
+    const std::string m_strInner;
     bool m_bCreated = false;
 };
 
