@@ -15,7 +15,6 @@
 #include "sim/boot/SampleImage.h"
 
 #include <commctrl.h>
-#include <dbt.h>
 
 #include <algorithm>
 #include <atomic>
@@ -108,9 +107,7 @@ double TimeBurn(CQxBurnDlg& dlg)
 bool NextDevice(CQxBurnDlg& dlg, int id)
 {
     sim::Unplug(id);
-    ::SendMessageA(dlg.m_hWnd, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
     sim::Plug(id);
-    ::SendMessageA(dlg.m_hWnd, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
     return dlg.m_bConnected && dlg.m_bBurnable;
 }
 

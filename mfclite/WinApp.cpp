@@ -14,7 +14,10 @@ CString ModuleBaseName()
     for (;;) {
         DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (n == 0) return CString();
-        if (n < path.size()) break;
+        // A path too long for the buffer comes back cut, and cut before a
+        // two-byte character that no longer fits it may leave a byte
+        // unused: only a path that leaves more than that is whole.
+        if (n + 1 < path.size()) break;
         if (path.size() >= 32768) return CString();
         path.resize(path.size() * 2);
     }

@@ -286,15 +286,24 @@ void TellFunctionChange(int id, DeviceFunction function, bool arrived,
 // listing, and what is told after it. False when the function did not come.
 bool ArriveFunction(int id, DeviceFunction function, NotifyOrder order);
 
-// The instant forms, for tests of one layer on the virtual clock: the device
-// and all of its functions come or go at once (no time between them), and
-// every window registered for a class of one of the device's interfaces
-// receives WM_DEVICECHANGE (DBT_DEVICEARRIVAL or DBT_DEVICEREMOVECOMPLETE)
-// with a DEV_BROADCAST_DEVICEINTERFACE_W, sent synchronously, one per
-// interface, function by function in the order above (arrival USB, audio,
-// HID; removal HID, audio, USB). DBT_DEVNODES_CHANGED is left to the test.
-void Plug(int id);
-void Unplug(int id);
+// One step: the function listed or withdrawn and told, the arrival in the
+// order given (false when nothing changed: its device went meanwhile, or
+// the function already was as asked).
+bool CarryOutStep(int id, const PlugStep& step, NotifyOrder order);
+// Plugging in and unplugging as Windows does, on the calling thread: the
+// device connected or cut off at once, then each function after its pause
+// (on the virtual clock the clock moves on by it; on the real clock the
+// thread sleeps), each listed or withdrawn and told on its own: to every
+// window registered for a class of one of its interfaces WM_DEVICECHANGE
+// (DBT_DEVICEARRIVAL or DBT_DEVICEREMOVECOMPLETE) with a
+// DEV_BROADCAST_DEVICEINTERFACE_W, one per interface, and
+// DBT_DEVNODES_CHANGED to every top-level window of the process, all sent
+// synchronously. Timers due meanwhile are left to the caller's message loop
+// (FireDueTimers on the virtual clock). The "Simulated devices" window goes
+// through the same steps on threads of its own, so it stays responsive
+// while a tool handles a message at length (panel::CDeviceChangeNotifier).
+void Plug(int id, const PlugTimings& timings = PlugTimings());
+void Unplug(int id, const PlugTimings& timings = PlugTimings());
 // The device and all its functions at once (true when the device's plug state changed).
 bool SetPresent(int id, bool present);
 // The interface notifications (event DBT_DEVICEARRIVAL or

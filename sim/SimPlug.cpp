@@ -178,16 +178,53 @@ bool ArriveFunction(int id, DeviceFunction function, NotifyOrder order)
     return true;
 }
 
-void Plug(int id)
+// The pause before a step: the virtual clock moves on by it at once; on the
+// real clock the thread sleeps. Not the seam's Sleep: the tool did not ask
+// for it, and its count of sleeps stays the tool's own.
+namespace {
+
+void WaitForStep(DWORD ms)
 {
-    if (SetPresent(id, true))
-        SendInterfaceChange(id, DBT_DEVICEARRIVAL);
+    if (ms == 0)
+        return;
+    {
+        WorldLock lock;
+        if (W().clock == Clock::Virtual) {
+            W().ticks += static_cast<LONGLONG>(ms) * (detail::kFrequency / 1000);
+            return;
+        }
+    }
+    ::Sleep(ms);
 }
 
-void Unplug(int id)
+}  // namespace
+
+bool CarryOutStep(int id, const PlugStep& step, NotifyOrder order)
 {
-    if (SetPresent(id, false))
-        SendInterfaceChange(id, DBT_DEVICEREMOVECOMPLETE);
+    if (step.arrives && order == NotifyOrder::BeforeListed)
+        return IsPresent(id) && !IsFunctionPresent(id, step.function) && ArriveFunction(id, step.function, order);
+    if (!SetFunctionPresent(id, step.function, step.arrives))
+        return false;
+    TellFunctionChange(id, step.function, step.arrives, order);
+    return true;
 }
+
+namespace {
+
+void Replug(int id, bool plugIn, const PlugTimings& timings)
+{
+    if (!SetPlugged(id, plugIn))
+        return;
+    for (const PlugStep& step : PlugSequence(plugIn, timings)) {
+        WaitForStep(step.delayMs);
+        CarryOutStep(id, step, timings.order);
+    }
+}
+
+}  // namespace
+
+void Plug(int id, const PlugTimings& timings) { Replug(id, true, timings); }
+
+void Unplug(int id, const PlugTimings& timings) { Replug(id, false, timings); }
 
 }  // namespace sim

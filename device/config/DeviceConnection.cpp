@@ -215,8 +215,14 @@ void HandleDeviceChange(WPARAM wParam, LPARAM lParam)
         g_uReconnectTimer = sys::SetTimer(NULL, RECONNECT_TIMER_ID, RECONNECT_DELAY_MS, ReconnectTimerProc);
         return;
     }
-    if (InterfaceChangeOf(lParam, GUID_DEVINTERFACE_USB_DEVICE) == NULL)
+    if (InterfaceChangeOf(lParam, GUID_DEVINTERFACE_USB_DEVICE) == NULL) {
+        // A device whose USB interface came before its HID function (which
+        // tells its model) was let go again; Windows tells of that function
+        // coming as a change of the device tree, so look again then.
+        if (wParam == DBT_DEVNODES_CHANGED && !g_bAttached && !g_bConnectedDeviceGone)
+            ReconnectIfGone();
         return;
+    }
     // The removal of the interface connected to means that device has gone,
     // whatever answers now; any other arrival or removal may have been ours
     // (a message handled late tells of a device as it was), so the probe decides.

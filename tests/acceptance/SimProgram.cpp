@@ -1,6 +1,7 @@
 #include "tests/acceptance/SimProgram.h"
 
 #include "tests/acceptance/WindowDriver.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 
@@ -24,20 +25,6 @@ bool WriteWholeFile(const std::string& path, const std::vector<BYTE>& data)
     return ok && written == data.size();
 }
 
-// The program may have written files of its own there; none has subfolders.
-void RemoveFolder(const std::string& folder)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE hFind = ::FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (hFind != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ::DeleteFileA((folder + "\\" + found.cFileName).c_str());
-        } while (::FindNextFileA(hFind, &found));
-        ::FindClose(hFind);
-    }
-    ::RemoveDirectoryA(folder.c_str());
-}
-
 } // namespace
 
 CSimProgram::~CSimProgram()
@@ -47,7 +34,7 @@ CSimProgram::~CSimProgram()
         ::CloseHandle(m_pi.hProcess);
         ::CloseHandle(m_pi.hThread);
     }
-    if (!m_tempFolder.empty()) RemoveFolder(m_tempFolder);
+    if (!m_tempFolder.empty()) RemoveFolderTree(m_tempFolder + "\\");  // with what the program wrote there
 }
 
 std::string CSimProgram::WindowsPath(const std::string& buildPath)

@@ -12,6 +12,7 @@
 #include "burntool/BurnDeviceState.h"
 #include "burntool/BurnHid.h"
 #include "sim/Sim.h"
+#include "tests/common/OwnerWindow.h"
 
 class BurnDeviceTest : public ::testing::Test {
 protected:
@@ -51,35 +52,6 @@ protected:
     }
 };
 
-// A plain window standing in for the burn dialog as the owner of a connection:
-// it receives the device notifications and collects the arrival and removal
-// messages posted to it.
-class CBurnOwnerWindow {
-public:
-    CBurnOwnerWindow()
-        : m_hWnd(CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 10, 10, NULL, NULL, NULL, NULL))
-    {
-    }
-    ~CBurnOwnerWindow()
-    {
-        Posted();
-        DestroyWindow(m_hWnd);
-    }
-    CBurnOwnerWindow(const CBurnOwnerWindow&) = delete;
-    CBurnOwnerWindow& operator=(const CBurnOwnerWindow&) = delete;
-
-    // The arrival and removal messages posted since the last call, in order.
-    std::vector<UINT> Posted()
-    {
-        std::vector<UINT> messages;
-        for (MSG msg; PeekMessageW(&msg, m_hWnd, WM_DEVICE_ARRIVAL, WM_DEVICE_REMOVAL, PM_REMOVE);)
-            messages.push_back(msg.message);
-        return messages;
-    }
-
-    const HWND m_hWnd;
-};
-
 // The driver open and a window that owns the connections.
 class BurnConnectTest : public BurnDeviceTest {
 protected:
@@ -91,5 +63,5 @@ protected:
 
     int Connect() { return ConnectDevice(kVid, kPid, m_owner.m_hWnd, NULL, WM_DEVICE_ARRIVAL, WM_DEVICE_REMOVAL); }
 
-    CBurnOwnerWindow m_owner;
+    COwnerWindow m_owner;
 };

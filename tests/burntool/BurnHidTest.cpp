@@ -51,7 +51,7 @@ protected:
 TEST_F(BurnHidTest, OpenFindsTheInterfaceAndIdentifiesNothing)
 {
     AddDeviceWithStrings();
-    CBurnOwnerWindow owner;
+    COwnerWindow owner;
 
     EXPECT_EQ(1, OpenHid(kVid, kPid, owner.m_hWnd));
     EXPECT_TRUE(g_bHidOpen);

@@ -4,6 +4,7 @@
 #include "tests/burntool/ProfileWrites.h"
 #include "device/HexToInt.h"
 #include "tests/common/CodePage.h"
+#include "tests/common/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,33 +21,12 @@ class BurnSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static int s_nFolder = 0;
-        char szTemp[MAX_PATH] = {};
-        ASSERT_NE(0u, GetTempPathA(MAX_PATH, szTemp));
-        char szFolder[MAX_PATH] = {};
-        std::snprintf(szFolder, sizeof(szFolder), "%sqxburn_%lu_%lu_%d\\", szTemp,
-                      GetCurrentProcessId(), GetTickCount(), ++s_nFolder);
-        m_strFolder = szFolder;
-        ASSERT_TRUE(CreateDirectoryA(m_strFolder.c_str(), nullptr)) << m_strFolder;
+        ASSERT_TRUE(m_folder.Created()) << m_folder.Folder();
         m_Settings.InitIniPaths(Path("QxBurn.exe").c_str());
         ASSERT_TRUE(m_Settings.HasIniPaths());
     }
 
-    void TearDown() override
-    {
-        WIN32_FIND_DATAA data;
-        HANDLE hFind = FindFirstFileA(Path("*").c_str(), &data);
-        if (hFind != INVALID_HANDLE_VALUE) {
-            do {
-                if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    DeleteFileA(Path(data.cFileName).c_str());
-            } while (FindNextFileA(hFind, &data));
-            FindClose(hFind);
-        }
-        RemoveDirectoryA(m_strFolder.c_str());
-    }
-
-    std::string Path(const std::string& name) const { return m_strFolder + name; }
+    std::string Path(const std::string& name) const { return m_folder.Path(name); }
 
     void WriteTextFile(const char* name, const std::string& text) const
     {
@@ -82,7 +62,7 @@ protected:
 
     void WriteIni(const std::string& lines) const { WriteTextFile("QxBurn.ini", "[UPDATE_MAIN]\r\n" + lines); }
 
-    std::string m_strFolder;
+    CTempFolder m_folder{"qxburn"};
     CBurnSettings m_Settings;
 };
 
@@ -91,7 +71,7 @@ TEST_F(BurnSettingsTest, PathsAreBuiltBesideTheProgram)
     EXPECT_STREQ(Path("QxBurn.ini").c_str(), m_Settings.m_szIniPath);
     EXPECT_STREQ(Path("IniBackup.ini").c_str(), m_Settings.m_szIniBackupPath);
     EXPECT_STREQ("UPDATE_MAIN", m_Settings.m_szSection);
-    EXPECT_EQ(m_strFolder, std::string(m_Settings.m_szDrive) + m_Settings.m_szDir);
+    EXPECT_EQ(m_folder.Folder(), std::string(m_Settings.m_szDrive) + m_Settings.m_szDir);
     EXPECT_STREQ("QxBurn", m_Settings.m_szFileName);
     EXPECT_STREQ(".exe", m_Settings.m_szExt);
 }
@@ -424,7 +404,7 @@ TEST_F(BurnSettingsTest, MissingIniGivesTheDefaults)
         EXPECT_STREQ("", settings.m_szVendorId);
         EXPECT_EQ("", settings.m_strVid);
         EXPECT_EQ("0x", settings.m_strPid);
-        EXPECT_EQ(m_strFolder, settings.m_szBurnFilePath);
+        EXPECT_EQ(m_folder.Folder(), settings.m_szBurnFilePath);
         EXPECT_EQ("", settings.m_strNewSerial);
         EXPECT_EQ(0, settings.m_nAutoBurn + settings.m_nCheckSN + settings.m_nRollingCode + settings.m_nUpdateCount);
         EXPECT_FALSE(Exists("QxBurn.ini"));
@@ -474,19 +454,7 @@ TEST_F(BurnSettingsTest, ProgramNamedOutsideAsciiFindsItsFilesBesideIt)
     const std::string word = NonAsciiWord();
     ASSERT_FALSE(word.empty()) << "no test name for code page " << ::GetACP();
     const std::string folder = Path(word + "\\");
-    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
-    // The test's folder is removed only once this one is gone.
-    const std::unique_ptr<const std::string, void (*)(const std::string*)> removeFolder(&folder, [](const std::string* f) {
-        WIN32_FIND_DATAA data;
-        HANDLE hFind = FindFirstFileA((*f + "*").c_str(), &data);
-        if (hFind != INVALID_HANDLE_VALUE) {
-            do {
-                DeleteFileA((*f + data.cFileName).c_str());
-            } while (FindNextFileA(hFind, &data));
-            FindClose(hFind);
-        }
-        RemoveDirectoryA(f->c_str());
-    });
+    ASSERT_TRUE(m_folder.MakeFolders(word + "\\"));
     const std::string ini = folder + word + ".ini";
     const std::string backup = folder + "IniBackup.ini";
     {

@@ -33,6 +33,7 @@
 #include "tests/common/CodePage.h"
 #include "tests/common/DialogDriver.h"
 #include "tests/common/SeamGuards.h"
+#include "tests/common/TempFolder.h"
 
 class BurnToolTest : public ::testing::Test {
 protected:
@@ -63,7 +64,8 @@ protected:
 
         sim::Install();
         ResetBurnDeviceState();
-        MakeFolder();
+        m_folder = std::make_unique<CTempFolder>("qxburndlg");
+        ASSERT_TRUE(m_folder->Created()) << m_folder->Folder();
         WriteFile("QxBurn.ini", std::string(kIniText));
         WriteFile(kImageName, sim::SampleImage(kVid, kPid));
 
@@ -88,7 +90,7 @@ protected:
         g_HidControl.Close();  // its handles belong to this world
         ResetBurnDeviceState();
         sim::Uninstall();
-        RemoveFolder();
+        m_folder.reset();
     }
 
     // A fresh start inside one test, for tables of cases.
@@ -100,7 +102,7 @@ protected:
 
     // ---------------------------------------------------------------- files
 
-    std::string Path(const std::string& name) const { return m_strFolder + name; }
+    std::string Path(const std::string& name) const { return m_folder->Path(name); }
 
     void WriteFile(const std::string& name, const std::string& bytes) const
     {
@@ -147,20 +149,11 @@ protected:
         return id;
     }
 
-    // Plugging and unplugging: besides the notifications for the classes a
-    // window registered for, Windows tells every top-level window that the
-    // device tree changed.
-    void PlugDevice(int id)
-    {
-        sim::Plug(id);
-        DeviceTreeChanged();
-    }
-    void UnplugDevice(int id)
-    {
-        sim::Unplug(id);
-        DeviceTreeChanged();
-    }
-    void DeviceTreeChanged() { ::SendMessageA(DialogWindow(), WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0); }
+    // Plugging and unplugging as Windows announces it, function by function.
+    static void PlugDevice(int id) { sim::Plug(id); }
+    static void UnplugDevice(int id) { sim::Unplug(id); }
+    // Another device came or went: Windows tells every top-level window that the device tree changed.
+    static void DeviceTreeChanged() { sim::SendDevNodesChanged(); }
 
     // ---------------------------------------------------------------- the dialog
 
@@ -278,6 +271,19 @@ protected:
     // The message-box texts asked since the last Clear(), in order.
     std::vector<std::string> Asked() const { return m_questions->Texts(); }
 
+    // The warning of a burn whose INI file could not take the advanced count.
+    std::string CountNotAdvanced() const
+    {
+        return "The update count cannot be advanced: the INI file " + Path("QxBurn.ini") +
+               " cannot be written. \r\n\r\n Please check ini setting-[UpdateCount].";
+    }
+    // Shows that warning, as a burn that ended does, and runs what it posted.
+    void WarnCountNotAdvanced()
+    {
+        ::PostMessageA(DialogWindow(), WM_BURN_COUNT_NOT_WRITTEN, 0, 0);
+        PumpMessages();
+    }
+
     // Runs action while the next question is on screen (before it is answered),
     // as if it happened while the operator reads the box.
     void WhileNextAsked(std::function<void()> action)
@@ -293,34 +299,7 @@ private:
     static inline std::atomic<UINT_PTR> s_nFiredTimer{0};
     static void CALLBACK CBurnToolTimerMark(HWND, UINT, UINT_PTR nTimer, DWORD) { s_nFiredTimer = nTimer; }
 
-protected:
-
-private:
-    void MakeFolder()
-    {
-        static int s_nFolder = 0;
-        char szTemp[MAX_PATH] = {};
-        ASSERT_NE(0u, ::GetTempPathA(MAX_PATH, szTemp));
-        char szFolder[MAX_PATH] = {};
-        // Named outside ASCII, where the code page has a double-byte character ending in "\\" in it.
-        std::snprintf(szFolder, sizeof(szFolder), "%sqxburndlg_%s_%lu_%d\\", szTemp, NonAsciiWord().c_str(),
-                      ::GetCurrentProcessId(), ++s_nFolder);
-        m_strFolder = szFolder;
-        ASSERT_TRUE(::CreateDirectoryA(m_strFolder.c_str(), nullptr)) << m_strFolder;
-    }
-
-    void RemoveFolder()
-    {
-        WIN32_FIND_DATAA data;
-        HANDLE hFind = ::FindFirstFileA(Path("*").c_str(), &data);
-        for (BOOL more = hFind != INVALID_HANDLE_VALUE; more; more = ::FindNextFileA(hFind, &data)) {
-            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ::DeleteFileA(Path(data.cFileName).c_str());
-        }
-        if (hFind != INVALID_HANDLE_VALUE) ::FindClose(hFind);
-        ::RemoveDirectoryA(m_strFolder.c_str());
-    }
-
-    std::string m_strFolder;
+    std::unique_ptr<CTempFolder> m_folder;
     mfc::ModalAnswerer m_answerer;  // the recorder's, which every question ends with
     std::mutex m_actionLock;
     std::function<void()> m_whileAsked;

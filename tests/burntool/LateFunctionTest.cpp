@@ -116,7 +116,7 @@ TEST_F(LateFunctionTest, RefusedModelIsToldAtOnce)
     sim::SetPresent(id, false);
     OpenDialog();
     m_questions->Clear();
-    sim::Plug(id);  // its audio interface's arrival
+    PlugDevice(id);  // the model is read once its HID function is there
     PumpMessages();
     EXPECT_EQ(std::vector<std::string>{"[Error String50] : *QXA561* should be *QXA510*.\r\n\r\n" + kCannotFind},
               Asked());

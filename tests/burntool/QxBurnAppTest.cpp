@@ -12,6 +12,7 @@
 #include "burntool/resource.h"
 #include "tests/common/CodePage.h"
 #include "tests/common/DialogDriver.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 
@@ -124,25 +125,18 @@ TEST(QxBurnApp, ProgramNamedOutsideAsciiTakesItsNameAndItsIniFileBesideIt)
 {
     const std::string word = NonAsciiWord();
     ASSERT_FALSE(word.empty()) << "no test name for code page " << ::GetACP();
-    char szTemp[MAX_PATH] = {};
-    ASSERT_NE(0u, ::GetTempPathA(MAX_PATH, szTemp));
-    const std::string top = szTemp + word + "_" + std::to_string(::GetCurrentProcessId()) + "\\";
     // Each name under 255 bytes of UTF-8, as the Linux file system behind Wine takes them.
-    const std::string deep = top + NonAsciiName(70) + "\\" + NonAsciiName(70) + "\\";
-    std::vector<std::string> layouts = {top};
+    const std::string deep = NonAsciiName(70) + "\\" + NonAsciiName(70) + "\\";
+    std::vector<std::string> layouts = {""};
     if (IsDoubleByteCodePage()) layouts.push_back(deep);
-    for (const std::string& folder : layouts) {
-        SCOPED_TRACE(folder == top ? "short path" : "more than MAX_PATH bytes");
+    for (const std::string& inside : layouts) {
+        SCOPED_TRACE(inside.empty() ? "short path" : "more than MAX_PATH bytes");
+        const CTempFolder top("qxburnapp");
+        ASSERT_TRUE(top.Created() && top.MakeFolders(inside));
+        const std::string folder = top.Path(inside);
         const std::string program = folder + word + ".exe";
         const std::string ini = folder + word + ".ini";
         ASSERT_LT(::MultiByteToWideChar(CP_ACP, 0, program.c_str(), -1, nullptr, 0), MAX_PATH);
-        std::vector<std::string> made;
-        // The folders one by one, as far as this layout goes.
-        for (const std::string& part : {top, top + NonAsciiName(70) + "\\", deep}) {
-            if (part.size() > folder.size()) break;
-            ASSERT_TRUE(::CreateDirectoryA(part.c_str(), nullptr)) << part;
-            made.push_back(part);
-        }
         ASSERT_TRUE(::CopyFileA(BuiltProgramPath().c_str(), program.c_str(), FALSE));
         ASSERT_TRUE(::WritePrivateProfileStringA("UPDATE_MAIN", "VendorId", "0BDA", ini.c_str()));
         {
@@ -168,15 +162,5 @@ TEST(QxBurnApp, ProgramNamedOutsideAsciiTakesItsNameAndItsIniFileBesideIt)
             ::PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             EXPECT_EQ(0u, run.WaitForExitCode());
         }
-        // Whatever the program wrote beside itself goes with the folders.
-        WIN32_FIND_DATAA data;
-        HANDLE hFind = ::FindFirstFileA((folder + "*").c_str(), &data);
-        if (hFind != INVALID_HANDLE_VALUE) {
-            do {
-                ::DeleteFileA((folder + data.cFileName).c_str());
-            } while (::FindNextFileA(hFind, &data));
-            ::FindClose(hFind);
-        }
-        for (auto it = made.rbegin(); it != made.rend(); ++it) EXPECT_TRUE(::RemoveDirectoryA(it->c_str())) << *it;
     }
 }

@@ -390,6 +390,27 @@ TEST_F(QxBurnDlgTest, ChangesDuringACheckAreDropped)
     EXPECT_TRUE(sim::IsPresent(id));
 }
 
+// A device plugged in while a warning is on screen is checked once the
+// operator has answered it: the changes Windows told meanwhile are held, not
+// lost, and nothing else comes to look at the device again.
+TEST_F(QxBurnDlgTest, DevicePluggedInUnderAWarningIsCheckedOnceItIsAnswered)
+{
+    const int id = AddDevice();
+    sim::SetPresent(id, false);
+    OpenDialog();
+    ASSERT_EQ(std::vector<std::string>{kCannotFind}, Asked());
+    m_questions->Clear();
+
+    WhileNextAsked([&] { PlugDevice(id); });
+    WarnCountNotAdvanced();
+
+    EXPECT_EQ(std::vector<std::string>{CountNotAdvanced()}, Asked());
+    EXPECT_TRUE(Dialog().m_bConnected);
+    EXPECT_EQ("Device connected", Text(IDC_STATUS));
+    EXPECT_EQ(kDeviceSerial, Text(IDC_DEVICE_SERIAL));
+    EXPECT_TRUE(Enabled(IDC_BURN));
+}
+
 TEST_F(QxBurnDlgTest, ChangesDuringABurnAreDropped)
 {
     const int id = AddDevice();

@@ -28,12 +28,6 @@ std::string AlreadyGiven(const std::string& serial)
            " has already been given to a device. \r\n\r\n Please check ini setting-[SN_StartNum].";
 }
 
-std::string CountNotAdvanced(const std::string& iniPath)
-{
-    return "The update count cannot be advanced: the INI file " + iniPath +
-           " cannot be written. \r\n\r\n Please check ini setting-[UpdateCount].";
-}
-
 } // namespace
 
 class SerialNumberOnceTest : public BurnWorkerTest {
@@ -209,7 +203,7 @@ TEST_F(SerialNumberOnceTest, CountThatCannotBeWrittenIsTold)
         Burn();
         PumpMessages();
     }
-    EXPECT_EQ(std::vector<std::string>{CountNotAdvanced(Path("QxBurn.ini"))}, Asked());
+    EXPECT_EQ(std::vector<std::string>{CountNotAdvanced()}, Asked());
     ExpectBurnEnded(true, 4);
     EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(id));
     EXPECT_EQ("0000002", Ini("SN_StartNum"));

@@ -18,6 +18,14 @@ class TwoDevicesTest : public BurnWorkerTest {
 protected:
     // A device fresh from the factory on a port of its own, present but not yet told.
     static int AddFreshDevice(int port) { return AddDevice(L"QXA510", DeviceImage(""), kVid, kPid, port); }
+    // One that comes while the dialog is open.
+    static int PlugFreshDevice(int port)
+    {
+        const int id = AddFreshDevice(port);
+        sim::SetPresent(id, false);
+        PlugDevice(id);
+        return id;
+    }
 
     DWORD LastWorker() { return Dialog().m_hBurnThread ? ::GetThreadId(Dialog().m_hBurnThread) : 0; }
 
@@ -30,8 +38,7 @@ protected:
         OpenDialog();
         Burn();
         ExpectBurnEnded(true, 4);
-        b = AddFreshDevice(2);
-        DeviceTreeChanged();
+        b = PlugFreshDevice(2);
         EXPECT_EQ(std::vector<std::string>{kSeveralDevices}, Asked());
         m_questions->Clear();
     }
@@ -54,9 +61,7 @@ TEST_F(TwoDevicesTest, SecondDeviceStopsBurningUntilOneIsLeft)
     OpenDialog();
     ASSERT_TRUE(Enabled(IDC_BURN));
 
-    const int b = AddFreshDevice(2);
-    DeviceTreeChanged();
-    DeviceTreeChanged();
+    const int b = PlugFreshDevice(2);
     EXPECT_EQ(std::vector<std::string>{kSeveralDevices}, Asked());
     EXPECT_FALSE(Enabled(IDC_BURN));
     EXPECT_FALSE(Enabled(IDC_PROGRESS));
@@ -202,11 +207,33 @@ TEST_F(TwoDevicesTest, SecondDeviceStopsAPendingAutoBurnAndBoxesComeOneAtATime)
     DeviceTreeChanged();
     PumpMessages();
     EXPECT_FALSE(bTimerPending);
-    const std::string kCountNotAdvanced = "The update count cannot be advanced: the INI file " + Path("QxBurn.ini") +
-                                          " cannot be written. \r\n\r\n Please check ini setting-[UpdateCount].";
-    EXPECT_EQ((std::vector<std::string>{kSeveralDevices, kCountNotAdvanced}), Asked());
+    EXPECT_EQ((std::vector<std::string>{kSeveralDevices, CountNotAdvanced()}), Asked());
     LetDueTimersRun();
     EXPECT_EQ(0u, LastWorker());
+}
+
+// The device checked is unplugged while a warning is on screen, beside one
+// that has been there all along: once the warning is answered, the change
+// held meanwhile detaches the one that went, and the one left is checked at
+// once, with no further change from Windows to prompt it.
+TEST_F(TwoDevicesTest, DeviceLeftWhenTheCheckedOneGoesUnderAWarningIsCheckedOnceItIsAnswered)
+{
+    const int a = AddFreshDevice(1);
+    OpenDialog();
+    const int b = PlugFreshDevice(2);
+    ASSERT_EQ(std::vector<std::string>{kSeveralDevices}, Asked());
+    m_questions->Clear();
+
+    WhileNextAsked([&] { UnplugDevice(a); });
+    WarnCountNotAdvanced();
+
+    EXPECT_EQ(std::vector<std::string>{CountNotAdvanced()}, Asked());
+    EXPECT_TRUE(Dialog().m_bConnected);
+    EXPECT_EQ("Device connected", Text(IDC_STATUS));
+    EXPECT_TRUE(Enabled(IDC_BURN));
+    Burn();
+    ExpectBurnEnded(true, 4);
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(b));
 }
 
 // With AutoBurn, two devices plugged in one after the other: neither is burned

@@ -53,7 +53,7 @@ protected:
 
     std::vector<std::string> Messages() const { return MessageBoxTexts(*m_questions); }
 
-    CTempFolder m_folder;
+    CTempFolder m_folder{"qxconfig_eeprom"};
     int m_device = -1;
 };
 

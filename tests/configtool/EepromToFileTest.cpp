@@ -261,11 +261,6 @@ TEST_F(EepromToFileTest, InAFolderTooLongForATemporaryNameTheFileIsWrittenDirect
     const std::string folder = base + std::string(static_cast<size_t>(MAX_PATH - 13 - baseChars), 'd');
     ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr)) << "error " << ::GetLastError();
     const std::string path = folder + "\\a.bin";
-    // The test's folder is removed only once this one is gone.
-    const std::unique_ptr<const std::string, void (*)(const std::string*)> removeFolder(&folder, [](const std::string* f) {
-        ::DeleteFileA((*f + "\\a.bin").c_str());
-        ::RemoveDirectoryA(f->c_str());
-    });
     m_questions->Answer(IDOK, path);
     {
         Faults faults;
@@ -389,27 +384,12 @@ TEST_F(EepromToFileTest, APathOfMoreThanMaxPathBytesThroughTheRealDialogs)
     if (!IsDoubleByteCodePage()) GTEST_SKIP() << "needs a double-byte code page, not " << ::GetACP();
     Connect();
     sim::SetEepromImage(m_device, PatternImage());
-    const std::string outer = Path(NonAsciiName(70).c_str()) + "\\";
-    const std::string inner = outer + NonAsciiName(70) + "\\";
-    const std::string path = inner + "image.bin";
+    const std::string folders = NonAsciiName(70) + "\\" + NonAsciiName(70) + "\\";
+    const std::string path = Path((folders + "image.bin").c_str());
     ASSERT_GT(path.size(), static_cast<size_t>(MAX_PATH));
     ASSERT_LT(::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0), MAX_PATH);
-    // The dialogs make the chosen file's folder the current one, which keeps it from being removed.
-    struct CFolders {
-        std::vector<std::string> made;
-        char szStart[MAX_PATH] = {};
-        ~CFolders()
-        {
-            ::SetCurrentDirectoryA(szStart);
-            if (!made.empty()) ::DeleteFileA((made.back() + "image.bin").c_str());
-            for (auto it = made.rbegin(); it != made.rend(); ++it) ::RemoveDirectoryA(it->c_str());
-        }
-    } folders;
-    ::GetCurrentDirectoryA(MAX_PATH, folders.szStart);
-    for (const std::string& folder : {outer, inner}) {
-        ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr)) << "error " << ::GetLastError();
-        folders.made.push_back(folder);
-    }
+    const CCurrentFolderKept currentFolder;
+    ASSERT_TRUE(m_folder.MakeFolders(folders));
     const CRealFileDialogs dialogs;
 
     {

@@ -99,7 +99,7 @@ protected:
         return texts;
     }
 
-    CTempFolder m_folder;
+    CTempFolder m_folder{"qxconfig_eeprom"};
 };
 
 TEST_F(EndToEndTest, EveryPageFilledInIsSavedAndFoundBackAfterReplugAndANewStart)

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "DeviceFixture.h"
-#include "OwnerWindow.h"
+#include "tests/common/OwnerWindow.h"
 #include "device/config/ChipIdentify.h"
 #include "device/config/DeviceConnection.h"
 #include "sim/boot/SampleImage.h"
@@ -57,7 +57,7 @@ protected:
         return path;
     }
 
-    COwnerWindow m_owner;
+    COwnerWindow m_owner{HandleDeviceChange};
 };
 
 TEST_F(AttachedDeviceTest, ModelAndChipTypeComeFromTheAttachedDevice)

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "DeviceFixture.h"
-#include "OwnerWindow.h"
+#include "tests/common/OwnerWindow.h"
 #include "device/config/DeviceConnection.h"
 #include "device/DeviceGuids.h"
 #include "device/config/DriverChannel.h"
@@ -127,7 +127,7 @@ protected:
         return path;
     }
 
-    COwnerWindow m_owner;
+    COwnerWindow m_owner{HandleDeviceChange};
 };
 
 const std::vector<UINT> kArrival = {WM_DEVICE_ARRIVAL};
@@ -590,7 +590,7 @@ protected:
 
 TEST_F(ReconnectTimerTest, SeveralChangesGiveOneReconnectTwoSecondsAfterTheLast)
 {
-    sim::Unplug(m_id);  // nobody registered: nothing is told
+    sim::SetPresent(m_id, false);  // gone without a word: the changes are told below, by hand
     ASSERT_TRUE(sim::Timers().empty());
 
     HandleDeviceChange(DBT_DEVICEREMOVECOMPLETE, 0);

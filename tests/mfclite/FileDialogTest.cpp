@@ -5,6 +5,7 @@
 
 #include "tests/common/CodePage.h"
 #include "tests/common/FileDialogTyper.h"
+#include "tests/common/TempFolder.h"
 #include "tests/common/SeamGuards.h"
 
 #include <cderr.h>
@@ -23,34 +24,18 @@ const char kFilter[] = "EERPOM files (*.bin)|*.bin||";
 // (a name on the Linux file system behind Wine takes at most 255 bytes of UTF-8).
 class CLongFolder {
 public:
-    CLongFolder()
+    CLongFolder() : m_strInner(NonAsciiName(70) + "\\" + NonAsciiName(70) + "\\")
     {
-        // The dialogs make the chosen file's folder the current one, which keeps it from being removed.
-        ::GetCurrentDirectoryA(MAX_PATH, m_szStartFolder);
-        char szTemp[MAX_PATH] = {};
-        ::GetTempPathA(MAX_PATH, szTemp);
-        m_folders.push_back(std::string(szTemp) + "qxfiledlg_" + std::to_string(::GetCurrentProcessId()) + "\\");
-        m_folders.push_back(m_folders.back() + NonAsciiName(70) + "\\");
-        m_folders.push_back(m_folders.back() + NonAsciiName(70) + "\\");
-        for (const std::string& folder : m_folders) m_bCreated = ::CreateDirectoryA(folder.c_str(), nullptr) != FALSE;
-    }
-    ~CLongFolder()
-    {
-        ::SetCurrentDirectoryA(m_szStartFolder);
-        for (const std::string& name : m_files) ::DeleteFileA((m_folders.back() + name).c_str());
-        for (auto it = m_folders.rbegin(); it != m_folders.rend(); ++it) ::RemoveDirectoryA(it->c_str());
-    }
-    bool Created() const { return m_bCreated; }
-    std::string Path(const std::string& name)
-    {
-        m_files.push_back(name);
-        return m_folders.back() + name;
+        m_bCreated = m_folder.Created() && m_folder.MakeFolders(m_strInner);
     }
 
+    bool Created() const { return m_bCreated; }
+    std::string Path(const std::string& name) const { return m_folder.Path(m_strInner + name); }
+
 private:
-    char m_szStartFolder[MAX_PATH] = {};
-    std::vector<std::string> m_folders;
-    std::vector<std::string> m_files;
+    CTempFolder m_folder{"qxfiledlg"};
+    CCurrentFolderKept m_currentFolder;  // set back before m_folder goes
+    const std::string m_strInner;
     bool m_bCreated = false;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "mfclite/Mfc.h"
+#include "tests/common/TempFolder.h"
 
 #include <cstring>
 #include <string>
@@ -10,26 +11,16 @@ namespace {
 
 class FileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char temp[MAX_PATH];
-        ::GetTempPathA(MAX_PATH, temp);
-        m_dir = std::string(temp) + "mfclite_files_" + std::to_string(::GetCurrentProcessId());
-        ::CreateDirectoryA(m_dir.c_str(), nullptr);
-    }
+    void SetUp() override { ASSERT_TRUE(m_folder.Created()) << m_folder.Folder(); }
     void TearDown() override
     {
         // A test of the seams that failed half way leaves none of them set.
         mfc::SetFileWriteFunc(nullptr);
         mfc::SetFileReadFunc(nullptr);
-        for (const std::string& f : m_made) ::DeleteFileA(f.c_str());
-        ::RemoveDirectoryA(m_dir.c_str());
     }
     std::string Path(const char* name)
     {
-        std::string path = m_dir + "\\" + name;
-        m_made.push_back(path);
-        return path;
+        return m_folder.Path(name);
     }
     std::string MakeFile(const char* name, const std::string& content)
     {
@@ -49,8 +40,7 @@ protected:
         return true;
     }
 
-    std::string m_dir;
-    std::vector<std::string> m_made;
+    CTempFolder m_folder{"mfclite_files"};
 };
 
 TEST_F(FileTest, CreateForWritingTruncatesAndSharesWithNoOne)
@@ -189,7 +179,7 @@ TEST_F(FileTest, FindFileTellsWhetherAFileExists)
     CFileFind find;
     EXPECT_TRUE(find.FindFile(path.c_str()));
     EXPECT_FALSE(find.FindFile(Path("IniBackup.ini").c_str()));
-    EXPECT_TRUE(find.FindFile((m_dir + "\\*.ini").c_str()));
+    EXPECT_TRUE(find.FindFile(m_folder.Path("*.ini").c_str()));
 }
 
 struct DialogCase {

@@ -71,7 +71,8 @@ std::vector<std::pair<WPARAM, std::wstring>> g_received;
 
 LRESULT CALLBACK RecordingProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg != WM_DEVICECHANGE)
+    // Only the interface notifications: DBT_DEVNODES_CHANGED, sent to every top-level window, has no record.
+    if (msg != WM_DEVICECHANGE || lParam == 0)
         return DefWindowProcW(hWnd, msg, wParam, lParam);
     const auto* change = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(lParam);
     g_received.emplace_back(wParam, change->dbcc_name);
