@@ -117,10 +117,12 @@ void CBurnSettings::InitIniPaths(const char* pszProgramPath)
             return;
         std::memcpy(szProgram, pszProgramPath, std::strlen(pszProgramPath) + 1);
     } else {
-        // A path that does not fit comes back cut (unterminated on old systems).
-        DWORD length = GetModuleFileNameA(nullptr, szProgram, MAX_PATH_BYTES);
-        if (length == 0 || length >= MAX_PATH_BYTES)
+        // A path that cannot be read whole leads nowhere; the application has
+        // told the user of it as it started.
+        CString strProgram;
+        if (!GetProgramPath(strProgram))
             return;
+        std::memcpy(szProgram, strProgram.GetString(), strProgram.GetLength() + 1);
     }
 
     if (_splitpath_s(szProgram, m_szDrive, MAX_PATH_BYTES, m_szDir, MAX_PATH_BYTES, m_szFileName, MAX_PATH_BYTES, m_szExt,

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "mfclite/CString.h"
+
 // Bytes enough for any path the 8-bit file calls take: MAX_PATH characters,
 // the terminating zero included, each of up to two bytes in the double-byte
 // code pages (936, 950, 932 ...) and up to three in UTF-8. A path of fewer than
@@ -15,6 +17,19 @@ constexpr int MAX_PATH_BYTES = 3 * MAX_PATH;
 // TRUE when the 8-bit calls take path: fewer than MAX_PATH characters in the
 // code page.
 BOOL FitsMaxPath(LPCSTR path);
+
+// GetModuleFileNameA's signature, so a test can stand in for it.
+using ModuleFileNameFunc = DWORD(WINAPI*)(HMODULE, LPSTR, DWORD);
+
+// This program's full path in the system code page, read into MAX_PATH_BYTES.
+// FALSE, strPath empty, when it cannot be read whole: a path cut to the buffer
+// comes back with the buffer's length (unterminated on old systems) or, cut
+// before a double-byte character that no longer fits, one byte short of it,
+// and a path that long has MAX_PATH characters or more in any code page.
+BOOL GetProgramPath(CString& strPath, ModuleFileNameFunc pfnGet = ::GetModuleFileNameA);
+
+// Told when the program's path cannot be read whole.
+extern const char kProgramPathTooLong[];
 
 // Where the file name of path begins: the byte after its last "\" or "/",
 // 0 for a bare name.

@@ -1,27 +1,19 @@
 #include "mfclite/WinApp.h"
 
+#include "mfclite/MessageBox.h"
 #include "mfclite/PathName.h"
-
-#include <vector>
 
 namespace {
 
 CWinApp* g_pApp = nullptr;
 
+// The program file's name without its extension; empty when the program's
+// path cannot be read whole.
 CString ModuleBaseName()
 {
-    std::vector<char> path(MAX_PATH);
-    for (;;) {
-        DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n == 0) return CString();
-        // A path too long for the buffer comes back cut, and cut before a
-        // two-byte character that no longer fits it may leave a byte
-        // unused: only a path that leaves more than that is whole.
-        if (n + 1 < path.size()) break;
-        if (path.size() >= 32768) return CString();
-        path.resize(path.size() * 2);
-    }
-    CString name(path.data() + FileNameStart(path.data()));
+    CString path;
+    if (!GetProgramPath(path)) return CString();
+    CString name(path.GetString() + FileNameStart(path));
     int dot = name.ReverseFind('.');
     if (dot >= 0) name = name.Left(dot);
     return name;
@@ -104,6 +96,9 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
     CWinApp* pApp = AfxGetApp();
     if (!pApp) return -1;
     pApp->m_hInstance = hInstance;
+    // Without its own path the program has no name for its message boxes;
+    // the user is told before anything else.
+    if (!pApp->m_pszAppName || !*pApp->m_pszAppName) AfxMessageBox(kProgramPathTooLong, MB_OK);
     // Both tools run their dialog inside InitInstance and return FALSE, so
     // there is no message loop of the application's own.
     pApp->InitInstance();

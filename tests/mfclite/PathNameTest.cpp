@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 TEST(PathName, FileNameBeginsAfterTheLastWholeSeparator)
@@ -26,4 +27,75 @@ TEST(PathName, FileNameBeginsAfterTheLastWholeSeparator)
         {"", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(c.expected, FileNameStart(c.path.c_str())) << c.path;
+}
+
+namespace {
+
+// How GetModuleFileNameA answers a buffer too small for the path: Windows
+// Vista and later cut and terminate, returning the buffer's size; XP fills the
+// buffer unterminated; Wine may stop one byte short, before a double-byte
+// character that would not fit.
+enum class Cut { Terminated, Unterminated, OneShort };
+std::string g_moduleFileName;
+Cut g_cut = Cut::Terminated;
+
+DWORD WINAPI StubModuleFileName(HMODULE, LPSTR buffer, DWORD size)
+{
+    const DWORD length = static_cast<DWORD>(g_moduleFileName.size());
+    if (length < size) {
+        memcpy(buffer, g_moduleFileName.c_str(), length + 1);
+        return length;
+    }
+    switch (g_cut) {
+    case Cut::Terminated:
+        memcpy(buffer, g_moduleFileName.data(), size - 1);
+        buffer[size - 1] = '\0';
+        ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return size;
+    case Cut::Unterminated:
+        memcpy(buffer, g_moduleFileName.data(), size);
+        return size;
+    case Cut::OneShort:
+        memcpy(buffer, g_moduleFileName.data(), size - 2);
+        buffer[size - 2] = '\0';
+        return size - 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(PathName, ProgramPathIsReadWholeOrNotAtAll)
+{
+    const std::string word = NonAsciiWord();
+    ASSERT_FALSE(word.empty());
+    // Fewer than MAX_PATH characters, but on a double-byte code page more
+    // than MAX_PATH bytes.
+    std::string fits = "C:\\";
+    while (fits.size() + word.size() + 9 < MAX_PATH_BYTES && FitsMaxPath((fits + word + "\\QxBurn.exe").c_str()))
+        fits += word;
+    fits += "\\QxBurn.exe";
+    ASSERT_TRUE(FitsMaxPath(fits.c_str()));
+    const std::string tooManyCharacters = "C:\\" + std::string(MAX_PATH, 'a') + "\\QxBurn.exe";
+    const std::string tooManyBytes = "C:\\" + std::string(MAX_PATH_BYTES, 'a') + "\\QxBurn.exe";
+    const struct {
+        const char* name;
+        std::string path;
+        Cut cut;
+        bool whole;
+    } cases[] = {
+        {"fits", fits, Cut::Terminated, true},
+        {"MAX_PATH characters", tooManyCharacters, Cut::Terminated, false},
+        {"cut and terminated", tooManyBytes, Cut::Terminated, false},
+        {"cut unterminated", tooManyBytes, Cut::Unterminated, false},
+        {"cut one byte short", tooManyBytes, Cut::OneShort, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_moduleFileName = c.path;
+        g_cut = c.cut;
+        CString path = "left over";
+        EXPECT_EQ(c.whole ? TRUE : FALSE, GetProgramPath(path, StubModuleFileName));
+        EXPECT_STREQ(c.whole ? c.path.c_str() : "", path.GetString());
+    }
 }
