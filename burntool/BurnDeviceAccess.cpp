@@ -130,13 +130,18 @@ void HoldAttachedDevice()
     g_bHeldDeviceGone = FALSE;
 }
 
-void NoteDeviceChange(WPARAM wParam, LPARAM lParam)
+BOOL IsRemovalOf(WPARAM wParam, LPARAM lParam, LPCWSTR pszDevice)
 {
     const LPCWSTR removed = RemovedInterfaceName(wParam, lParam, KSCATEGORY_AUDIO);
-    if (removed == NULL || g_szHeldDevice[0] == 0) return;
+    if (removed == NULL || pszDevice[0] == 0) return FALSE;
     WCHAR szIdentity[BURN_DEVICE_PATH_CHARS];
     DeviceIdentityOf(removed, szIdentity, ARRAYSIZE(szIdentity));
-    if (wcscmp(szIdentity, g_szHeldDevice) == 0) g_bHeldDeviceGone = TRUE;
+    return wcscmp(szIdentity, pszDevice) == 0;
+}
+
+void NoteDeviceChange(WPARAM wParam, LPARAM lParam)
+{
+    if (IsRemovalOf(wParam, lParam, g_szHeldDevice)) g_bHeldDeviceGone = TRUE;
 }
 
 BOOL AccessEeprom(BOOL write, int wordAddress, BYTE* data, int wordCount)

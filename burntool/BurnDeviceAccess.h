@@ -43,6 +43,10 @@ BOOL DetachDevice();
 // while nothing is attached), even when others of its VID and PID come.
 void HoldAttachedDevice();
 
+// TRUE when a WM_DEVICECHANGE is the removal of an audio interface of the
+// device whose identity (DeviceIdentityOf) is pszDevice; FALSE for none.
+BOOL IsRemovalOf(WPARAM wParam, LPARAM lParam, LPCWSTR pszDevice);
+
 // Every WM_DEVICECHANGE, dropped or not: the removal of one of the held
 // device's audio interfaces means that device has gone (g_bHeldDeviceGone).
 void NoteDeviceChange(WPARAM wParam, LPARAM lParam);

@@ -3,15 +3,8 @@
 // dialog's own boxes, shown one at a time.
 #include "burntool/QxBurnDlg.h"
 
-#include <dbt.h>
-
-#include <cstddef>
-#include <cwchar>
-
+#include "burntool/BurnDeviceAccess.h"
 #include "burntool/BurnDeviceState.h"
-#include "device/DeviceGuids.h"
-#include "device/DeviceNotify.h"
-#include "device/VidPidPath.h"
 
 namespace {
 
@@ -90,12 +83,7 @@ void CQxBurnDlg::ForgetNumberOfRemovedDevice(WPARAM wParam, LPARAM lParam)
     // handle as it comes (it is dropped during a burn or a check, or held
     // under a warning) may be followed by another device on the same port,
     // under the same interface path; that one must never take this number.
-    if (m_DeviceNumber.device.empty()) return;
-    const LPCWSTR removed = RemovedInterfaceName(wParam, lParam, KSCATEGORY_AUDIO);
-    if (removed == NULL) return;
-    WCHAR szIdentity[BURN_DEVICE_PATH_CHARS];
-    DeviceIdentityOf(removed, szIdentity, ARRAYSIZE(szIdentity));
-    if (m_DeviceNumber.IsFor(szIdentity)) m_DeviceNumber.Forget();
+    if (IsRemovalOf(wParam, lParam, m_DeviceNumber.device.c_str())) m_DeviceNumber.Forget();
 }
 
 void CQxBurnDlg::TellCountNotWritten()
