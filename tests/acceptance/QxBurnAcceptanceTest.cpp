@@ -84,7 +84,8 @@ int ProgressPosition(HWND hProgress)
 TEST(QxBurnProgram, BurnsTheImageFileWithTheNextSerialAndShowsTheTip)
 {
     CSimProgram program;
-    ASSERT_TRUE(program.StartCopy(QXBURN_SIM_EXE, {{"QxBurn-sim.ini", Bytes(kLineIni)}, {"line.bin", LineImage()}}));
+    ASSERT_TRUE(program.StartCopy(QXBURN_SIM_EXE, {{"QxBurn-sim.ini", Bytes(kLineIni)}, {"line.bin", LineImage()}}))
+        << "error " << program.StartError();
     HWND hMain = program.WaitForWindow(kMainCaption, kStartTimeoutMs);
     ASSERT_NE(nullptr, hMain) << "no main dialog";
 
@@ -140,7 +141,8 @@ protected:
                const std::string& ini = kLineIni)
     {
         ASSERT_TRUE(m_program.StartCopy(QXBURN_SIM_EXE, {{"QxBurn-sim.ini", Bytes(ini)}, {"line.bin", LineImage()}},
-                                        arguments));
+                                        arguments))
+            << "error " << m_program.StartError();
         if (expectStartMessage) m_startMessage = AnswerMessageBox(m_program.ProcessId(), kBoxCaption, IDOK);
         m_hMain = m_program.WaitForWindow(kMainCaption, kStartTimeoutMs);
         ASSERT_NE(nullptr, m_hMain) << "no main dialog";

@@ -34,7 +34,8 @@ class QxConfigProgram : public ::testing::Test {
 protected:
     void Start(const std::string& arguments = std::string())
     {
-        ASSERT_TRUE(m_program.Start(QXCONFIG_SIM_EXE, arguments)) << QXCONFIG_SIM_EXE;
+        ASSERT_TRUE(m_program.Start(QXCONFIG_SIM_EXE, arguments))
+            << QXCONFIG_SIM_EXE << ": error " << m_program.StartError();
         m_hMain = m_program.WaitForWindow(QXCONFIG_MUTEX_NAME, kStartTimeoutMs);
         ASSERT_NE(nullptr, m_hMain) << "no main dialog";
         m_pDevices.reset(new CDevicesWindow(m_program, kStepTimeoutMs));
@@ -145,7 +146,7 @@ TEST_F(QxConfigProgram, SecondStartWhileRunningEndsWithoutAWindow)
     ASSERT_NO_FATAL_FAILURE(Connect("1E5A", "0A10"));
 
     CSimProgram second;
-    ASSERT_TRUE(second.Start(QXCONFIG_SIM_EXE));
+    ASSERT_TRUE(second.Start(QXCONFIG_SIM_EXE)) << "error " << second.StartError();
     bool shownWindow = false;
     EXPECT_TRUE(WaitUntil(
         [&] {

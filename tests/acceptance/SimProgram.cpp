@@ -1,9 +1,13 @@
 #include "tests/acceptance/SimProgram.h"
 
+#include <cstdio>
+
 #include "tests/acceptance/WindowDriver.h"
 #include "tests/common/TempFolder.h"
 
 namespace {
+
+const int kStartAttempts = 3;
 
 std::string FolderOf(const std::string& path)
 {
@@ -58,19 +62,19 @@ bool CSimProgram::StartCopy(const std::string& exePath, const std::vector<CBesid
 {
     char temp[MAX_PATH] = {};
     char folder[MAX_PATH] = {};
-    if (!::GetTempPathA(MAX_PATH, temp) || !::GetTempFileNameA(temp, "qx", 0, folder)) return false;
+    if (!::GetTempPathA(MAX_PATH, temp) || !::GetTempFileNameA(temp, "qx", 0, folder)) return Failed();
     // GetTempFileName made a file of that unique name; the folder takes its place.
     ::DeleteFileA(folder);
-    if (!::CreateDirectoryA(folder, nullptr)) return false;
+    if (!::CreateDirectoryA(folder, nullptr)) return Failed();
     m_tempFolder = folder;
     m_folder = m_tempFolder + "\\";
 
     const std::string source = WindowsPath(exePath);
     const std::string exe = m_folder + FileNameOf(source);
-    if (!::CopyFileA(source.c_str(), exe.c_str(), FALSE)) return false;
+    if (!::CopyFileA(source.c_str(), exe.c_str(), FALSE)) return Failed();
     for (const CBesideFile& file : besideFiles) {
         const std::string path = m_folder + file.name;
-        if (!WriteWholeFile(path, file.data)) return false;
+        if (!WriteWholeFile(path, file.data)) return Failed();
     }
     return Launch(exe, arguments);
 }
@@ -81,8 +85,27 @@ bool CSimProgram::Launch(const std::string& exe, const std::string& arguments)
     si.cb = sizeof(si);
     std::string command = "\"" + exe + "\"";
     if (!arguments.empty()) command += " " + arguments;
-    return ::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, m_folder.c_str(), &si, &m_pi) !=
-           FALSE;
+    // Wine's CreateProcess has been seen to fail, once, 27 ms into a test on
+    // the CI machine, with nothing of the program run; the error was not kept
+    // then. A user would start the program again, and so does the test, saying
+    // so on the error stream with the error.
+    for (int attempt = 1;; ++attempt) {
+        if (::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, m_folder.c_str(), &si, &m_pi)) {
+            m_startError = 0;
+            return true;
+        }
+        Failed();
+        std::fprintf(stderr, "starting %s failed (error %lu), attempt %d of %d\n", exe.c_str(),
+                     static_cast<unsigned long>(m_startError), attempt, kStartAttempts);
+        if (attempt == kStartAttempts) return false;
+        ::Sleep(500);
+    }
+}
+
+bool CSimProgram::Failed()
+{
+    m_startError = ::GetLastError();
+    return false;
 }
 
 HWND CSimProgram::WaitForWindow(const char* caption, DWORD timeoutMs) const

@@ -44,6 +44,8 @@ public:
     // nothing of it runs any more. True once it has ended.
     bool Kill();
     DWORD ProcessId() const { return m_pi.dwProcessId; }
+    // The error of the step that made a start fail; 0 after a start.
+    DWORD StartError() const { return m_startError; }
 
     // The folder the program runs from (with a trailing backslash).
     const std::string& Folder() const { return m_folder; }
@@ -53,8 +55,11 @@ public:
 
 private:
     bool Launch(const std::string& exe, const std::string& arguments);
+    // Keeps the last error of the step that failed; returns false.
+    bool Failed();
 
     PROCESS_INFORMATION m_pi = {};
     std::string m_folder;
     std::string m_tempFolder;
+    DWORD m_startError = 0;
 };
