@@ -28,15 +28,20 @@ BOOL IsSameDeviceInstance(LPCWSTR first, LPCWSTR second)
     return first && second && first[0] != 0 && _wcsicmp(first, second) == 0;
 }
 
+BOOL IsHidNodeOf(DEVINST hidNode, LPCWSTR deviceInstance)
+{
+    WCHAR szDevice[DEVICE_INSTANCE_CHARS];
+    return UsbDeviceInstanceOf(hidNode, DEPTH_HID_COLLECTION, szDevice) &&
+           IsSameDeviceInstance(szDevice, deviceInstance);
+}
+
 BOOL IsHidInterfaceListedFor(LPCWSTR deviceInstance)
 {
     GUID hidClass;
     sys::HidD_GetHidGuid(&hidClass);
     BOOL bListed = FALSE;
     EnumInterfacePaths(hidClass, UnreadableDetail::Skipped, [&](LPCWSTR, DEVINST node) {
-        WCHAR szDevice[DEVICE_INSTANCE_CHARS];
-        bListed = UsbDeviceInstanceOf(node, DEPTH_HID_COLLECTION, szDevice) &&
-                  IsSameDeviceInstance(szDevice, deviceInstance);
+        bListed = IsHidNodeOf(node, deviceInstance);
         return !bListed;
     });
     return bListed;

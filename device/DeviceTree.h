@@ -37,5 +37,9 @@ BOOL UsbDeviceInstanceOf(DEVINST node, int levelsUp, WCHAR (&id)[DEVICE_INSTANCE
 // TRUE when both name the same device node: not empty, equal without case.
 BOOL IsSameDeviceInstance(LPCWSTR first, LPCWSTR second);
 
+// TRUE when the node of a HID interface lies under the USB device with that
+// instance ID: one of that device's HID interfaces, not another device's.
+BOOL IsHidNodeOf(DEVINST hidNode, LPCWSTR deviceInstance);
+
 // TRUE when a present HID interface belongs to the USB device with that instance ID.
 BOOL IsHidInterfaceListedFor(LPCWSTR deviceInstance);

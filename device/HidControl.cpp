@@ -83,9 +83,7 @@ BOOL CHidControl::Open(WORD wVid, WORD wPid, LPCWSTR deviceInstance)
     sys::HidD_GetHidGuid(&hidClass);
     BOOL bOpen = FALSE;
     EnumInterfacePaths(hidClass, UnreadableDetail::Skipped, [&](LPCWSTR path, DEVINST node) {
-        WCHAR szDevice[DEVICE_INSTANCE_CHARS];
-        if (!UsbDeviceInstanceOf(node, DEPTH_HID_COLLECTION, szDevice) ||
-            !IsSameDeviceInstance(szDevice, deviceInstance))
+        if (!IsHidNodeOf(node, deviceInstance))
             return TRUE;
         bOpen = TakeIfMatching(path, wVid, wPid);
         return bOpen ? FALSE : TRUE;  // the first matching interface wins

@@ -70,7 +70,8 @@ std::wstring InstanceIdOfPath(const std::wstring& path)
 {
     if (path.size() <= 4)
         return std::wstring();
-    std::wstring id = path.substr(4, path.find(L"#{") == std::wstring::npos ? std::wstring::npos : path.find(L"#{") - 4);
+    const size_t classPart = path.find(L"#{");
+    std::wstring id = path.substr(4, classPart == std::wstring::npos ? std::wstring::npos : classPart - 4);
     for (wchar_t& c : id) {
         if (c == L'#')
             c = L'\\';
@@ -78,13 +79,12 @@ std::wstring InstanceIdOfPath(const std::wstring& path)
     return Upper(id);
 }
 
-std::wstring DeviceNodeId(int id, const DeviceEntry& d)
+std::wstring DeviceNodeId(const DeviceEntry& d)
 {
     if (!d.spec.usbPath.empty())
         return InstanceIdOfPath(d.spec.usbPath);
     wchar_t ids[32];
     swprintf(ids, 32, L"USB\\VID_%04X&PID_%04X\\", d.spec.vid, d.spec.pid);
-    (void)id;
     return ids + Upper(d.instance.device);
 }
 
@@ -107,7 +107,7 @@ std::wstring NodeId(const Node& node)
     const DeviceSpec& spec = node.device->spec;
     switch (node.kind) {
     case NodeKind::Device:
-        return DeviceNodeId(node.id, *node.device);
+        return DeviceNodeId(*node.device);
     case NodeKind::AudioFunction:
         return InstanceIdOfPath(spec.audioPaths[node.index]);
     case NodeKind::HidFunction:
@@ -257,7 +257,7 @@ std::wstring DeviceInstanceId(int id)
 {
     WorldLock lock;
     detail::DeviceEntry* d = detail::FindDevice(id);
-    return d ? detail::DeviceNodeId(id, *d) : std::wstring();
+    return d ? detail::DeviceNodeId(*d) : std::wstring();
 }
 
 bool SetPort(int id, int port)

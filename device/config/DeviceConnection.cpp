@@ -74,23 +74,28 @@ BOOL IsConnectedInterfaceRemoval(WPARAM wParam, LPARAM lParam)
 // number a device's path comes from its port), and any other device is not
 // the owner's either: nothing is attached again until the owner connects.
 // The owner is told, and watching goes on.
+// The driver lets go of the attached device, whose chip is no longer known;
+// the driver handle and the watching stay.
+void DropAttachment()
+{
+    SendDetach(g_hDriver);
+    g_bAttached = FALSE;
+    g_nChipType = CHIP_NONE;
+}
+
 void ForgetConnectedDevice()
 {
     g_bConnectedDeviceGone = TRUE;
     if (!g_bAttached)
         return;
-    SendDetach(g_hDriver);
-    g_bAttached = FALSE;
-    g_nChipType = CHIP_NONE;
+    DropAttachment();
     NotifyOwner(g_uRemovalMsg);
 }
 
 // The found device stops being attached: its model was not accepted.
 void LetGoOfFound()
 {
-    SendDetach(g_hDriver);
-    g_bAttached = FALSE;
-    g_nChipType = CHIP_NONE;
+    DropAttachment();
     memset(g_szDevicePath, 0, sizeof(g_szDevicePath));
 }
 
