@@ -43,12 +43,16 @@ BOOL DetachDevice();
 // while nothing is attached), even when others of its VID and PID come.
 void HoldAttachedDevice();
 
-// TRUE when a WM_DEVICECHANGE is the removal of an audio interface of the
-// device whose identity (DeviceIdentityOf) is pszDevice; FALSE for none.
-BOOL IsRemovalOf(WPARAM wParam, LPARAM lParam, LPCWSTR pszDevice);
+// TRUE when a WM_DEVICECHANGE tells that the device whose identity
+// (DeviceIdentityOf) is pszDevice has left: it names the removal of one of
+// its audio interfaces, or none of them is listed any more (a removal told
+// only as a change of the device tree). Asks the device tree, never the
+// driver, so it may run while a burn uses the driver. FALSE for none.
+BOOL HasDeviceLeft(WPARAM wParam, LPARAM lParam, LPCWSTR pszDevice);
 
-// Every WM_DEVICECHANGE, dropped or not: the removal of one of the held
-// device's audio interfaces means that device has gone (g_bHeldDeviceGone).
+// Every WM_DEVICECHANGE, handled at once or held: the held device that has
+// left (HasDeviceLeft) is gone for good (g_bHeldDeviceGone), whatever is
+// found under its identity later.
 void NoteDeviceChange(WPARAM wParam, LPARAM lParam);
 
 // wordCount words from wordAddress, two bytes each, low byte first: the flag

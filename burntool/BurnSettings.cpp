@@ -238,8 +238,13 @@ CBurnSettings::Record CBurnSettings::RecordSerialNumber(CString& strSerial)
     // by another program), keeps what it says.
     char szHeld[MAX_PATH];
     ReadText("SN_StartNum", szHeld);
-    if (std::strcmp(szHeld, m_szSnStartNum) != 0)
-        return Record::NotWritten;
+    if (std::strcmp(szHeld, m_szSnStartNum) != 0) {
+        // A file that cannot be read gives nothing at all; one that still
+        // gives its VendorId was edited.
+        char szVendorId[MAX_PATH];
+        ReadText("VendorId", szVendorId);
+        return szVendorId[0] != '\0' ? Record::Changed : Record::NotWritten;
+    }
 
     // The text, not the number, is what the next serial number is made of:
     // a text that cannot step is the last of its range.

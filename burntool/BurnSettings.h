@@ -47,9 +47,10 @@ public:
                      // the same number on purpose)
         RangeUsedUp, // SN_StartNum has no next number within its width:
                      // its number is never given, so nothing is written
-        NotWritten,  // the file no longer holds the number (edited, or
-                     // unreadable), or the next number did not reach it or
-                     // did not read back as written
+        Changed,     // the file, readable, holds another number than the
+                     // one loaded: it was edited since; nothing is written
+        NotWritten,  // the file cannot be read, or the next number did not
+                     // reach it or did not read back as written
     };
     // Records the number the next burn writes (SN_Title + SN_StartNum as last
     // loaded, given in strSerial) as used, before any of it reaches a device:

@@ -6,8 +6,9 @@
 // atomic flags m_bBurning and m_bSucceeded, reads the serial number the UI
 // thread records for it while it waits in WM_BURN_TAKE_NUMBER, and reaches
 // the dialog's windows by their handles only: the Win32 calls it makes on
-// them (PBM_SETPOS, EnableWindow, ShowWindow, message boxes owned by the
-// dialog) are carried out by the UI thread while the worker waits.
+// them (PBM_SETPOS, EnableWindow, ShowWindow) are carried out by the UI
+// thread while the worker waits, and its message boxes are shown by the UI
+// thread in turn with the dialog's own (WM_BURN_TELL).
 #include "burntool/QxBurnDlg.h"
 
 #include <cstring>
@@ -53,7 +54,6 @@ void CQxBurnDlg::OnBnClickedBurn()
     if (!CanStartBurn()) return;
     m_bBurning = TRUE;
 
-    m_bBurnDeviceGone = FALSE;
     m_bBurnFinishHandled = FALSE;
     if (m_hBurnThread) ::CloseHandle(m_hBurnThread);
     DWORD dwThreadId = 0;
@@ -80,10 +80,10 @@ void CQxBurnDlg::OnTimer(UINT_PTR nIDEvent)
         // none once a close has been asked for or while several are present.
         BOOL bRearmed = FALSE;
         if (m_Settings.m_nAutoBurn != 0 && m_bConnected && m_bBurnable && !m_nCloseRequest && !m_bSeveralDevices) {
-            // The device came while an earlier worker, its burn over, still
-            // shows its message, or while one of the dialog's warnings is on
-            // screen: ask again later rather than lose the burn.
-            bRearmed = (!m_bBurning && IsWorkerAlive()) || m_bWarningShown;
+            // The device came while an earlier worker, its burn over, had not
+            // ended yet, or while a box is on screen or a device change waits
+            // to be looked at: ask again later rather than lose the burn.
+            bRearmed = !m_bBurning && (IsBusy() || IsWorkerAlive() || m_bDeviceChangeHeld);
             if (bRearmed) StartAutoBurnTimer();
             else OnBnClickedBurn();
         }
@@ -117,10 +117,9 @@ void CQxBurnDlg::BurnDevice()
     ::EnableWindow(hBurnButton, FALSE);
     if (hTip) ::ShowWindow(hTip, SW_HIDE);
 
-    // A file error keeps the burning state while its message is on screen,
-    // so no device change is handled before the operator has read it.
+    // A file error keeps the burning state while its message is on screen.
     const auto endWithFileError = [this](CFile& file, const char* pszMessage) {
-        MessageBox(pszMessage, nullptr, MB_OK);
+        TellFromWorker(pszMessage);
         file.Close();
         m_bBurning = FALSE;
     };
@@ -158,12 +157,11 @@ void CQxBurnDlg::BurnDevice()
     const CString strSerial = m_strBurnSerial;
     PutSerialNumber(image, strSerial);
 
-    // An EEPROM error ends the burning state before its message, so a device
-    // change while the message is on screen is handled: the operator may
-    // unplug the device at once.
+    // An EEPROM error ends the burning state before its message; a device
+    // change while it is on screen is looked at once the burn is over.
     const auto endWithEepromError = [this](const char* pszMessage) {
         m_bBurning = FALSE;
-        MessageBox(pszMessage, nullptr, MB_OK);
+        TellFromWorker(pszMessage);
     };
 
     m_ctrlProgress.SetPos(BURN_PREPARED);

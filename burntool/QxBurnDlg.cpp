@@ -75,7 +75,11 @@ BOOL CQxBurnDlg::OnInitDialog()
     OpenDriver();
 
     m_Settings.InitIniPaths(m_strProgramPath.IsEmpty() ? nullptr : m_strProgramPath.GetString());
+    // The first look; a change told under its message is looked at after it.
+    m_bLooking = TRUE;
     CheckArrivedDevice();
+    m_bLooking = FALSE;
+    LookAgainIfHeld();
     return TRUE;
 }
 
@@ -96,7 +100,9 @@ BOOL CQxBurnDlg::IsBurnRunning() const
 
 BOOL CQxBurnDlg::CanStartBurn() const
 {
-    return m_bConnected && !IsBurnRunning() && !m_bChecking && !m_bWarningShown && !m_nCloseRequest &&
+    // A change not yet looked at may have taken the device away or put
+    // another one in its place.
+    return m_bConnected && !IsBusy() && !IsWorkerAlive() && !m_bDeviceChangeHeld && !m_nCloseRequest &&
            !m_bSeveralDevices;
 }
 
@@ -138,7 +144,11 @@ void CQxBurnDlg::OnDestroy()
 
     if (m_hBurnThread) {
         // Only a window destroyed from outside gets here during a burn; the
-        // device and the driver are released once the worker is done with them.
+        // device and the driver are released once the worker is done with
+        // them. A box of its that waits its turn, or asks for one, is never
+        // shown now.
+        m_bDestroying = TRUE;
+        m_BoxesWaiting.ReleaseAll();
         WaitServingSentMessages(m_hBurnThread);
         ::CloseHandle(m_hBurnThread);
         m_hBurnThread = nullptr;

@@ -5,8 +5,15 @@
 //
 // The burn worker thread shares this object with the UI thread: it writes
 // m_bBurning and m_bSucceeded, asks the UI thread for its burn's number with a
-// synchronous WM_BURN_TAKE_NUMBER, moves the progress bar and the Burn button
-// by messages, and ends every burn with a synchronous WM_BURN_FINISHED.
+// synchronous WM_BURN_TAKE_NUMBER and for its message boxes with
+// WM_BURN_TELL, moves the progress bar and the Burn button by messages, and
+// ends every burn with a synchronous WM_BURN_FINISHED.
+//
+// While the dialog is busy (a look at the devices or a check, a burn until
+// its end has been handled, a message box on screen) a device change is
+// noted, not acted on; once it is free again it looks once at the devices
+// present then. So a change never interrupts a burn or a check, and none is
+// lost.
 //
 // A serial number is recorded as used in the INI file before the first word
 // of a burn is written, so no crash, pulled device or failed burn can give it
@@ -20,7 +27,10 @@
 #include <vector>
 
 #include "burntool/BurnSettings.h"
+#include "burntool/BoxQueue.h"
+#include "burntool/BurnDeviceState.h"
 #include "burntool/GivenSerials.h"
+#include "burntool/ToldRefusal.h"
 #include "burntool/resource.h"
 #include "device/DeviceTree.h"
 #include "device/EepromFormat.h"
@@ -41,6 +51,13 @@ constexpr UINT WM_BURN_COUNT_NOT_WRITTEN = WM_APP + 3;
 // word: the dialog records the burn's number (m_strBurnSerial) and returns
 // non-zero, or 0 when it could not, having told the operator.
 constexpr UINT WM_BURN_TAKE_NUMBER = WM_APP + 4;
+// Sent by the burn worker for each of its message boxes (lParam: the
+// CWorkerBox), which the dialog shows in turn with its own; the worker waits
+// until it has been answered.
+constexpr UINT WM_BURN_TELL = WM_APP + 5;
+// Posted to itself when a device change noted while it was busy is to be
+// looked at once the worker has returned from its final message.
+constexpr UINT WM_BURN_LOOK_AGAIN = WM_APP + 6;
 
 // One-shot timer that starts a burn by itself when AutoBurn is on.
 constexpr UINT_PTR IDT_AUTOBURN = 2;
@@ -117,22 +134,32 @@ public:
     BOOL m_bSerialUnreadable = FALSE;
     // More than one device of the VID and PID is present: none is burned.
     BOOL m_bSeveralDevices = FALSE;
-    // The last worker's device went before the worker ended (it may still
-    // show its message then); its final message is not for the device
-    // connected by the time it comes.
-    BOOL m_bBurnDeviceGone = FALSE;
     // The last worker's WM_BURN_FINISHED has been handled: it only returns now.
     BOOL m_bBurnFinishHandled = FALSE;
     // A close asked for while a worker had not ended or a warning was on
     // screen (IDOK or IDCANCEL; 0: none); carried out once it can be. No
     // burn starts meanwhile.
     int m_nCloseRequest = 0;
-    // One of the dialog's warnings is on screen: no burn starts, device
-    // changes that arrive meanwhile are held and handled once it is
-    // answered, and a further warning waits its turn.
+    // One of the boxes, the dialog's or the worker's, is on screen: no burn
+    // starts, device changes are held, and a further box waits its turn.
     BOOL m_bWarningShown = FALSE;
+    CBoxQueue m_BoxesWaiting;
+    // The window is being destroyed while a worker has not ended.
+    BOOL m_bDestroying = FALSE;
+    // The dialog looks at the devices (the search, a check, what follows).
+    BOOL m_bLooking = FALSE;
+    // A device change came while the dialog was busy: it looks at the
+    // devices once it is free.
     BOOL m_bDeviceChangeHeld = FALSE;
-    std::vector<CString> m_WarningsWaiting;
+    // The device held is checked again at the next look, as if just plugged
+    // in: its number was changed in the INI file since its check.
+    BOOL m_bCheckAgain = FALSE;
+    // The device the last check looked at (its identity; empty: none found),
+    // and whether its HID function was listed then.
+    WCHAR m_szCheckedDevice[BURN_DEVICE_PATH_CHARS] = {};
+    BOOL m_bCheckedHidListed = FALSE;
+    // What the operator was last told of a device's refusal, once per plug.
+    CToldRefusal m_ToldRefusal;
 
     const COLORREF m_crRed = RGB(255, 0, 0);
     const COLORREF m_crOrange = RGB(255, 94, 19);
@@ -175,8 +202,22 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // A device came or went: connect again and compare with what we knew.
+    // A device came or went: looked at now, or noted while the dialog is busy.
     void OnDeviceChange();
+    // Whatever Windows told, the device held, the one a recorded number
+    // belongs to and the one a refusal was told for may have left: each is
+    // let go of as it is found gone, even while the change itself is held.
+    void NoteWhatHasLeft(WPARAM wParam, LPARAM lParam);
+    // The search again, compared with what the dialog knew.
+    void LookAtDevices();
+    // Looks at the devices while a change noted meanwhile waits and nothing
+    // keeps the dialog busy.
+    void LookAgainIfHeld();
+    // A look, a check, a burn until its end has been handled, or a box.
+    BOOL IsBusy() const;
+    // The device found by the search is one whose refusal the operator was
+    // told of in this plug, and nothing about it has changed since.
+    BOOL IsRefusedAlready() const;
     void OnBurnFinished(WPARAM wParam);
     // Progress bar at its start and Burn enabled for a device ready to burn.
     void ResetBurnControls();
@@ -197,15 +238,18 @@ private:
     // After a check: the device held now keeps the number recorded for it,
     // any other device lets that number go.
     void OfferOwnNumber(BOOL bAccepted);
-    // The device the recorded number belongs to has gone: the number goes with it.
-    void ForgetNumberOfRemovedDevice(WPARAM wParam, LPARAM lParam);
     void TellCountNotWritten();
-    // Shows one of the dialog's boxes, one at a time: a further one waits
-    // until it is answered, and no burn starts meanwhile.
-    void Tell(const CString& strText);
-    // Tell, with device changes held meanwhile and handled once it is answered.
-    void ShowWarning(const CString& strWarning);
-    void HandleHeldDeviceChange();
+    // Shows one of the boxes, the dialog's or the worker's (hAnswered, set
+    // once it has been answered), one at a time: a further one waits until
+    // it is answered, no burn starts meanwhile, and the device changes that
+    // came under it are looked at once the dialog is free.
+    void Tell(const CString& strText, HANDLE hAnswered = nullptr);
+    // The refusal of the device checked, told once per plug: the same text
+    // for the same device, still plugged in, is not told again.
+    void TellRefusal(const CString& strText);
+    // On the worker thread: one of its boxes, through the dialog's turn;
+    // returns once it has been answered.
+    void TellFromWorker(const char* pszText);
     // The first check, or a device that has come: settings read afresh, the
     // check, then FinishCheck.
     void CheckArrivedDevice();

@@ -2,8 +2,6 @@
 // chip-model check, the serial-number checks and the device's strings.
 #include "burntool/QxBurnDlg.h"
 
-#include <dbt.h>
-
 #include <cstring>
 #include <string>
 
@@ -12,7 +10,9 @@
 #include "burntool/MessageBoxTip.h"
 #include "device/AcceptedModels.h"
 #include "device/Descriptor.h"
+#include "device/DeviceTree.h"
 #include "device/HexToInt.h"
+#include "device/VidPidPath.h"
 #include "device/sys.h"
 
 namespace {
@@ -59,33 +59,72 @@ LRESULT CQxBurnDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     if (message == WM_BURN_TAKE_NUMBER) return TakeNumberForBurn();
+    if (message == WM_BURN_TELL) {
+        const CQueuedBox* pBox = reinterpret_cast<const CQueuedBox*>(lParam);
+        // A window on its way out shows no more boxes; the worker goes on.
+        if (m_bDestroying) {
+            if (pBox->hAnswered) ::SetEvent(pBox->hAnswered);
+        } else {
+            Tell(pBox->text, pBox->hAnswered);
+        }
+        return 0;
+    }
     if (message == WM_DEVICECHANGE) {
-        // Noted even when the change itself is dropped: the device burned or
-        // checked may have been swapped for another one on its port meanwhile.
-        NoteDeviceChange(wParam, lParam);
-        ForgetNumberOfRemovedDevice(wParam, lParam);
+        NoteWhatHasLeft(wParam, lParam);
         OnDeviceChange();
     }
     else if (message == WM_BURN_FINISHED) OnBurnFinished(wParam);
+    else if (message == WM_BURN_LOOK_AGAIN) LookAgainIfHeld();
     else if (message == WM_BURN_CLOSE_PENDING && m_nCloseRequest) EndWhenIdle(m_nCloseRequest);
     else if (message == WM_BURN_COUNT_NOT_WRITTEN) TellCountNotWritten();
     return CDialog::WindowProc(message, wParam, lParam);
 }
 
+void CQxBurnDlg::NoteWhatHasLeft(WPARAM wParam, LPARAM lParam)
+{
+    // The device burned or checked may have been swapped for another one on
+    // its port while the dialog was busy, even with only a change of the
+    // device tree told: the one that comes is never taken for it, never
+    // inherits its number, and is told its own refusals.
+    NoteDeviceChange(wParam, lParam);
+    if (HasDeviceLeft(wParam, lParam, m_DeviceNumber.device.c_str())) m_DeviceNumber.Forget();
+    if (HasDeviceLeft(wParam, lParam, m_ToldRefusal.device.c_str())) m_ToldRefusal.Forget();
+}
+
 void CQxBurnDlg::OnDeviceChange()
 {
-    // The driver belongs to the burn or the check meanwhile; the change is
-    // dropped, and the next one finds the device as it is by then.
-    if (m_bBurning || m_bChecking) return;
-    if (m_bWarningShown) {
-        m_bDeviceChangeHeld = TRUE;
-        return;
-    }
+    m_bDeviceChangeHeld = TRUE;
+    LookAgainIfHeld();
+}
 
+BOOL CQxBurnDlg::IsBusy() const
+{
+    // The driver belongs to the burn or the check meanwhile, and what the
+    // operator reads in a box stays true until it is answered.
+    return m_bLooking || m_bChecking || m_bBurning || m_bWarningShown || (m_hBurnThread && !m_bBurnFinishHandled);
+}
+
+void CQxBurnDlg::LookAgainIfHeld()
+{
+    // However many changes came meanwhile, one look at the devices present
+    // now; a look kept busy itself (a check's message) looks once more.
+    // A dialog about to close looks no more.
+    while (m_bDeviceChangeHeld && !IsBusy() && !m_nCloseRequest) {
+        m_bDeviceChangeHeld = FALSE;
+        m_bLooking = TRUE;
+        LookAtDevices();
+        m_bLooking = FALSE;
+    }
+}
+
+void CQxBurnDlg::LookAtDevices()
+{
     // While connected, the search keeps to the device checked: another one of
     // the same VID and PID neither takes its place nor hides its removal.
     const int nPresent = IsDevicePresent();
     const BOOL bWereSeveral = m_bSeveralDevices;
+    const BOOL bCheckAgain = m_bCheckAgain;
+    m_bCheckAgain = FALSE;
     if (g_nDevicesFound <= 1) m_bSeveralDevices = FALSE;
 
     // A device waited for that has gone gets no message; plugged in again, it is waited for afresh.
@@ -93,14 +132,17 @@ void CQxBurnDlg::OnDeviceChange()
 
     if (nPresent && !m_bConnected) {
         if (g_nDevicesFound > 1) ShowSeveralDevices();
+        // Refused and told in this plug, and unchanged: left alone until it
+        // is plugged in again.
+        else if (IsRefusedAlready()) DetachDevice();
         else CheckArrivedDevice();
     } else if (nPresent && m_bConnected) {
         if (g_nDevicesFound > 1) {
             ShowSeveralDevices();
-        } else if (bWereSeveral) {
-            // The others have gone: the one left is checked as if newly
-            // plugged in. Should it be the one held, it has not left, and
-            // keeps the number recorded for it.
+        } else if (bWereSeveral || bCheckAgain) {
+            // The others have gone, or its number changed: the one left is
+            // checked as if newly plugged in. Should it be the one held, it
+            // has not left, and keeps the number recorded for it.
             m_bConnected = FALSE;
             CheckArrivedDevice();
         }
@@ -109,12 +151,17 @@ void CQxBurnDlg::OnDeviceChange()
         m_bConnected = FALSE;
         // Its number went with it; whatever comes next is another device.
         m_DeviceNumber.Forget();
-        if (IsWorkerAlive()) m_bBurnDeviceGone = TRUE;
         UpdateDeviceState();
         // Another device that was there all along is the next one.
         if (g_nDevicesFound > 0) m_bDeviceChangeHeld = TRUE;
-        HandleHeldDeviceChange();
     }
+}
+
+BOOL CQxBurnDlg::IsRefusedAlready() const
+{
+    WCHAR szFound[BURN_DEVICE_PATH_CHARS];
+    DeviceIdentityOf(g_szDevicePath, szFound, ARRAYSIZE(szFound));
+    return m_ToldRefusal.IsFor(szFound) && m_ToldRefusal.bHidListed == IsHidInterfaceListedFor(g_szDeviceInstance);
 }
 
 void CQxBurnDlg::CheckArrivedDevice()
@@ -142,7 +189,7 @@ void CQxBurnDlg::ShowSeveralDevices()
     KillTimer(IDT_AUTOBURN);
     m_bBurnable = FALSE;
     ResetBurnControls();
-    ShowWarning(kSeveralDevices);
+    Tell(kSeveralDevices);
 }
 
 // Runs while the worker waits in its final send, so the EEPROM read below never
@@ -154,31 +201,14 @@ void CQxBurnDlg::OnBurnFinished(WPARAM wParam)
     if (m_nCloseRequest) PostMessage(WM_BURN_CLOSE_PENDING, 0, 0);
     // Counted at once, whether or not its device is still there.
     CountVerifiedBurn();
-    // A change held under a warning of the burn itself is looked at once the
-    // worker has returned from this message.
-    if (m_bDeviceChangeHeld) PostMessage(WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
-    // Further devices came as the burn ended: Burn, which the worker may
-    // have enabled again, waits until one is left.
-    if (m_bSeveralDevices) ResetBurnControls();
-    if (m_bBurnDeviceGone && m_bConnected) {
-        // The burned device went before the worker ended, and
-        // another has been connected since: it is not burned, so it keeps the
-        // colours of an unburned device, and whatever the worker showed was
-        // for the one that went.
-        if (m_pTip) m_pTip->ShowWindow(SW_HIDE);
-        ResetBurnControls();
-        UpdateData(FALSE);
-        return;
-    }
+    // The changes noted during the burn are looked at once the worker has
+    // returned from this message: a device gone meanwhile is shown gone
+    // then, and one plugged in meanwhile is checked.
+    if (m_bDeviceChangeHeld) PostMessage(WM_BURN_LOOK_AGAIN, 0, 0);
     m_bFinished = TRUE;
-    if (m_bConnected) {
-        ReadDeviceStrings();
-    } else {
-        // The device went once the worker had done with it, and the worker
-        // may since have enabled Burn and shown the tip: show the missing
-        // device again, and read nothing from it.
-        UpdateDeviceState();
-    }
+    // Nothing is read from a device known to have gone meanwhile; the look
+    // that follows shows what is there.
+    if (m_bConnected && !g_bHeldDeviceGone) ReadDeviceStrings();
     UpdateData(static_cast<BOOL>(wParam));
     InvalidateRect(nullptr, FALSE);
 }
@@ -199,6 +229,9 @@ void CQxBurnDlg::CheckDevice()
     m_bChecking = TRUE;
 
     const BOOL bAccepted = VerifyChipModel();
+    // The device the search found last is the one checked; its refusals are told once per plug.
+    DeviceIdentityOf(g_szDevicePath, m_szCheckedDevice, ARRAYSIZE(m_szCheckedDevice));
+    m_bCheckedHidListed = IsHidInterfaceListedFor(g_szDeviceInstance);
     // The device checked is the device burned and the one whose removal
     // counts. A failed check holds none: a device held from before that went
     // while it was looked for would keep every later device from being found.
@@ -209,7 +242,7 @@ void CQxBurnDlg::CheckDevice()
         StopAwaitingFunction(TRUE);
     } else if (!AwaitLateFunction()) {
         m_strError += kCannotFindDevice;
-        Tell(m_strError);
+        TellRefusal(m_strError);
         m_strError = "";
     }
     UpdateDeviceState();
@@ -306,7 +339,10 @@ void CQxBurnDlg::ValidateSerialNumber()
 
     if (!strRefusal.IsEmpty()) {
         m_bBurnable = FALSE;
-        Tell(strRefusal);
+        TellRefusal(strRefusal);
+    } else if (m_ToldRefusal.IsFor(m_szCheckedDevice)) {
+        // Taken now: a later refusal of it is news.
+        m_ToldRefusal.Forget();
     }
 }
 

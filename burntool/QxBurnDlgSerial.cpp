@@ -1,6 +1,5 @@
 // CQxBurnDlg: the serial number of each burn, recorded as used in the INI file
-// before any of it reaches a device, the count of verified burns, and the
-// dialog's own boxes, shown one at a time.
+// before any of it reaches a device, and the count of verified burns.
 #include "burntool/QxBurnDlg.h"
 
 #include "burntool/BurnDeviceAccess.h"
@@ -9,8 +8,12 @@
 namespace {
 
 constexpr char kSerialUsedUp[] =
-    "The SerialNumber range is used up: the next device would get the same serial number. \r\n\r\n Please check "
-    "ini setting-[SN_StartNum].";
+    "The SerialNumber %s is the last number of the range of SN_StartNum and cannot be recorded as used, so nothing "
+    "has been burned. \r\n\r\n Please check ini setting-[SN_StartNum].";
+constexpr char kSerialChanged[] =
+    "The SerialNumber %s has been changed by hand in the INI file %s since the device was checked, so nothing has "
+    "been burned. The device is checked again with the new number. \r\n\r\n Please check ini "
+    "setting-[SN_StartNum].";
 constexpr char kSerialNotRecorded[] =
     "The SerialNumber %s cannot be recorded as used in the INI file %s, so nothing has been burned. \r\n\r\n "
     "Please check ini setting-[SN_StartNum].";
@@ -46,18 +49,26 @@ BOOL CQxBurnDlg::TakeNumberForBurn()
     case CBurnSettings::Record::RangeUsedUp:
         // Its use could never be recorded: burned, the number would be
         // offered to the next device too.
-        strRefusal = kSerialUsedUp;
+        strRefusal.Format(kSerialUsedUp, strSerial.GetString());
+        break;
+    case CBurnSettings::Record::Changed:
+        strRefusal.Format(kSerialChanged, strSerial.GetString(), m_Settings.m_szIniPath);
+        // Nothing was written to it: the same device is checked again with
+        // the file's number once this burn is over, as if just plugged in.
+        m_bCheckAgain = TRUE;
+        m_bDeviceChangeHeld = TRUE;
         break;
     case CBurnSettings::Record::NotWritten:
         strRefusal.Format(kSerialNotRecorded, strSerial.GetString(), m_Settings.m_szIniPath);
         break;
     }
     // Nothing was written to the device. Neither Burn nor AutoBurn tries it
-    // again: the device is checked afresh once plugged in again.
+    // again until it is checked afresh: once plugged in again, or, for a
+    // changed number, once this burn is over.
     KillTimer(IDT_AUTOBURN);
     m_bBurnable = FALSE;
     ResetBurnControls();
-    ShowWarning(strRefusal);
+    Tell(strRefusal);
     return FALSE;
 }
 
@@ -77,57 +88,9 @@ void CQxBurnDlg::OfferOwnNumber(BOOL bAccepted)
     else m_DeviceNumber.Forget();
 }
 
-void CQxBurnDlg::ForgetNumberOfRemovedDevice(WPARAM wParam, LPARAM lParam)
-{
-    // Windows names the interface that went. A removal the dialog does not
-    // handle as it comes (it is dropped during a burn or a check, or held
-    // under a warning) may be followed by another device on the same port,
-    // under the same interface path; that one must never take this number.
-    if (IsRemovalOf(wParam, lParam, m_DeviceNumber.device.c_str())) m_DeviceNumber.Forget();
-}
-
 void CQxBurnDlg::TellCountNotWritten()
 {
     CString strWarning;
     strWarning.Format(kCountNotAdvanced, m_Settings.m_szIniPath);
-    ShowWarning(strWarning);
-}
-
-void CQxBurnDlg::Tell(const CString& strText)
-{
-    // Posted messages and sent ones reach the dialog while a box is up; a
-    // box they ask for waits until this one is answered.
-    if (m_bWarningShown) {
-        m_WarningsWaiting.push_back(strText);
-        return;
-    }
-    m_bWarningShown = TRUE;
-    for (CString strNext = strText;;) {
-        MessageBox(strNext, nullptr, MB_OK);
-        if (m_WarningsWaiting.empty()) break;
-        strNext = m_WarningsWaiting.front();
-        m_WarningsWaiting.erase(m_WarningsWaiting.begin());
-    }
-    m_bWarningShown = FALSE;
-    if (m_nCloseRequest) PostMessage(WM_BURN_CLOSE_PENDING, 0, 0);
-}
-
-void CQxBurnDlg::ShowWarning(const CString& strWarning)
-{
-    // A device that came meanwhile is checked only once the operator has read
-    // the warning, and its own messages do not pile on this one.
-    const BOOL bWaits = m_bWarningShown;
     Tell(strWarning);
-    if (bWaits) return;
-    // A dialog about to close checks no further device.
-    if (m_nCloseRequest) m_bDeviceChangeHeld = FALSE;
-    else HandleHeldDeviceChange();
-}
-
-void CQxBurnDlg::HandleHeldDeviceChange()
-{
-    // A warning of the burn itself: the change is looked at once the burn is over.
-    if (!m_bDeviceChangeHeld || m_bBurning) return;
-    m_bDeviceChangeHeld = FALSE;
-    OnDeviceChange();
 }

@@ -265,9 +265,9 @@ TEST_F(BurnSettingsTest, RecordThatDoesNotReachTheFileSaysSo)
     EXPECT_STREQ("0099", m_Settings.m_szSnStartNum);
     EXPECT_EQ("QX0099", strSerial);
 
-    // Edited since the load: the file keeps what it says.
+    // Edited since the load: the file keeps what it says, and says so.
     WritePrivateProfileStringA("UPDATE_MAIN", "SN_StartNum", "0500", Path("QxBurn.ini").c_str());
-    EXPECT_EQ(CBurnSettings::Record::NotWritten, m_Settings.RecordSerialNumber(strSerial));
+    EXPECT_EQ(CBurnSettings::Record::Changed, m_Settings.RecordSerialNumber(strSerial));
     EXPECT_EQ("0500", Value("QxBurn.ini", "SN_StartNum"));
     WritePrivateProfileStringA("UPDATE_MAIN", "SN_StartNum", "0099", Path("QxBurn.ini").c_str());
 

@@ -84,23 +84,6 @@ private:
     WNDPROC m_pfnOld = nullptr;
 };
 
-// Counts the AutoBurn timer's messages as the dialog receives them; safe to
-// read from any thread.
-class CAutoBurnTimerCount {
-public:
-    explicit CAutoBurnTimerCount(HWND hWnd)
-        : m_hook(hWnd, [this](UINT message, WPARAM wParam) {
-              if (message == WM_TIMER && wParam == IDT_AUTOBURN) ++m_nCount;
-          })
-    {
-    }
-    int Count() const { return m_nCount.load(); }
-
-private:
-    std::atomic<int> m_nCount{0};
-    CDialogProcHook m_hook;
-};
-
 class BurnWorkerTest : public BurnToolTest {
 protected:
     void SetUp() override

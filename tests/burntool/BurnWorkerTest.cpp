@@ -344,10 +344,11 @@ TEST_F(BurnWorkerTest, SameDeviceBurnedAgainKeepsItsNumberAndIsCountedOnce)
     EXPECT_TRUE(Asked().empty());
 }
 
-// The device is unplugged as the burn ends: the removal is handled after the
+// The device is unplugged as the burn ends: the removal comes after the
 // worker's last EEPROM request, once its burning state is over, and before its
-// final message. The verified burn is counted all the same, and the final
-// message leaves the dialog showing a missing device.
+// final message is handled. The verified burn is counted all the same,
+// nothing is read from the device that went, and the dialog then shows a
+// missing device.
 TEST_F(BurnWorkerTest, DeviceGoneAsTheBurnEndsIsCountedAndShowsNoDevice)
 {
     const int id = AddDevice();
@@ -380,8 +381,8 @@ TEST_F(BurnWorkerTest, DeviceGoneAsTheBurnEndsIsCountedAndShowsNoDevice)
     EXPECT_FALSE(Enabled(IDC_PROGRESS));
     EXPECT_EQ(0, Dialog().m_ctrlProgress.GetPos());
     EXPECT_FALSE(::IsWindowVisible(TipWindow()));
-    // Nothing is read from the device that has gone.
-    EXPECT_TRUE(sim::IoctlLog().empty());
+    // Nothing is asked of the device that has gone.
+    EXPECT_TRUE(sim::VendorRequests().empty());
     EXPECT_EQ("1", Text(IDC_UPDATE_COUNT));
 }
 
@@ -501,10 +502,9 @@ TEST_F(BurnWorkerTest, TimerBurnsOnlyAReadyDeviceWithAutoBurn)
 }
 
 // The device is re-plugged while the failed burn's message is still on screen:
-// the new device passes its checks and its timer comes due while that worker
-// has not ended. It is burned, once, as soon as that worker has ended; the
-// timer armed again meanwhile does not pause the window.
-TEST_F(BurnWorkerTest, AutoBurnWaitsForAnEarlierWorkerStillShowingItsMessage)
+// the change is looked at once the burn is over, and the device is checked as
+// any new one. With AutoBurn on it is burned once, with the next number.
+TEST_F(BurnWorkerTest, AutoBurnBurnsADeviceReplugedUnderAFailedBurnsMessageOnce)
 {
     SetIni("AutoBurn", "1");
     const int id = AddDevice();
@@ -512,42 +512,31 @@ TEST_F(BurnWorkerTest, AutoBurnWaitsForAnEarlierWorkerStillShowingItsMessage)
     sim::FailRequests([&bFailWrites](const sim::IoctlRecord& r, int word) {
         return bFailWrites && r.bDirection == VENDOR_DIR_HOST_TO_DEVICE && word == EEPROM_AUDIO_OPTIONS;
     });
-    std::atomic<int> nPausesWhileAsked{-1};
-    std::unique_ptr<CAutoBurnTimerCount> pTimers;
+    bool bConnectedUnderTheBox = false;
     WhileNextAsked([&] {
-        // On the worker thread, while "Fail to write EEPROM" is on screen.
+        // While "Fail to write EEPROM" is on screen.
         bFailWrites = false;
         UnplugDevice(id);
         sim::SetEepromImage(id, DeviceImage());
         PlugDevice(id);
-        // The new device's timer comes due, twice at least, while this worker
-        // has not ended.
-        const int nSleeps = sim::SleepCalls();
-        const int nTimers = pTimers->Count();
-        const DWORD start = ::GetTickCount();
-        while (pTimers->Count() < nTimers + 2 && ::GetTickCount() - start < 10000) ::Sleep(10);
-        nPausesWhileAsked = sim::SleepCalls() - nSleeps;
+        bConnectedUnderTheBox = Dialog().m_bConnected != FALSE;
     });
     OpenDialog();
-    pTimers = std::make_unique<CAutoBurnTimerCount>(DialogWindow());
 
     HANDLE hFirst = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (hFirst = Dialog().m_hBurnThread) != nullptr; }));
     const DWORD dwFirst = ::GetThreadId(hFirst);
     ASSERT_TRUE(WaitForWorker());
-    EXPECT_EQ(0, nPausesWhileAsked);
+    // Nothing was looked at under the box: the window still showed the device burned.
+    EXPECT_TRUE(bConnectedUnderTheBox);
     EXPECT_EQ(std::vector<std::string>{"Fail to write EEPROM"}, Asked());
     sim::ClearIoctlLog();
-    const int nSleeps = sim::SleepCalls();
 
-    // The timer came back: a second worker burns the re-plugged device, with
-    // the next number.
+    // A second worker burns the re-plugged device, with the next number.
     ASSERT_TRUE(PumpUntil([&] { return ::GetThreadId(Dialog().m_hBurnThread) != dwFirst; }));
     ASSERT_TRUE(WaitForWorker());
     ExpectBurnEnded(true, 4);
     EXPECT_EQ(WithSerial(BurnImage(), "QX0000002"), sim::EepromImage(id));
-    // The pause after the timer that started it.
-    EXPECT_EQ(nSleeps + 1, sim::SleepCalls());
     // Once: no further worker follows.
     const DWORD dwSecond = ::GetThreadId(Dialog().m_hBurnThread);
     LetDueTimersRun();
@@ -615,33 +604,48 @@ TEST_F(BurnWorkerTest, CloseWhileAWorkerLivesIsCarriedOutOnceItHasEnded)
     };
     std::atomic<bool> bAsked{false};
 
+    // Neither a close nor a burn takes effect while the worker lives.
+    const auto tryToCloseAndBurn = [&](DWORD dwWorker) {
+        for (int nCommand : {IDCANCEL, IDOK}) {
+            ::SendMessageA(DialogWindow(), WM_COMMAND, MAKEWPARAM(nCommand, BN_CLICKED), 0);
+            EXPECT_TRUE(::IsWindowVisible(DialogWindow())) << nCommand;
+        }
+        ClickWithoutPumping(IDC_BURN);
+        ::SendMessageA(DialogWindow(), WM_TIMER, IDT_AUTOBURN, 0);
+        EXPECT_EQ(dwWorker, ::GetThreadId(Dialog().m_hBurnThread));
+        EXPECT_FALSE(::KillTimer(DialogWindow(), IDT_AUTOBURN)) << "an AutoBurn is still to come";
+    };
+
     struct Case {
         const char* name;
         std::function<void()> start;    // leaves a worker alive
         std::function<void()> release;  // lets it end; null: it ends by itself
         bool closeWaitsForTheWorker;    // the close itself waits, and is carried out
+        bool triedUnderItsMessage;      // the close was tried while the worker's message was on screen
     };
     const Case cases[] = {
-        {"burning, its first message not yet handled", [&] { ClickWithoutPumping(IDC_BURN); }, nullptr, false},
-        {"started, not yet burning by its own account", [&] { startFake(0); }, [&] { ::SetEvent(hGo); }, false},
+        {"burning, its first message not yet handled", [&] { ClickWithoutPumping(IDC_BURN); }, nullptr, false,
+         false},
+        {"started, not yet burning by its own account", [&] { startFake(0); }, [&] { ::SetEvent(hGo); }, false,
+         false},
         {"its failed burn's message on screen",
          [&] {
              sim::FailEepromWrite(EEPROM_AUDIO_OPTIONS);
              WhileNextAsked([&] {
                  bAsked = true;
-                 ::WaitForSingleObject(hGo, 10000);
+                 tryToCloseAndBurn(::GetThreadId(Dialog().m_hBurnThread));
              });
              ClickWithoutPumping(IDC_BURN);
              ASSERT_TRUE(PumpUntil([&] { return bAsked.load(); }));
          },
-         [&] { ::SetEvent(hGo); }, false},
+         nullptr, false, true},
         {"its final message handled, not yet returned",
          [&] {
              ::SetEvent(hGo);
              startFake(300);
              ASSERT_TRUE(PumpUntil([&] { return Dialog().m_bFinished != FALSE; }));
          },
-         nullptr, true},
+         nullptr, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -661,14 +665,7 @@ TEST_F(BurnWorkerTest, CloseWhileAWorkerLivesIsCarriedOutOnceItHasEnded)
             EXPECT_FALSE(::IsWindowVisible(DialogWindow()));
             continue;
         }
-        for (int nCommand : {IDCANCEL, IDOK}) {
-            ::SendMessageA(DialogWindow(), WM_COMMAND, MAKEWPARAM(nCommand, BN_CLICKED), 0);
-            EXPECT_TRUE(::IsWindowVisible(DialogWindow())) << nCommand;
-        }
-        ClickWithoutPumping(IDC_BURN);
-        ::SendMessageA(DialogWindow(), WM_TIMER, IDT_AUTOBURN, 0);
-        EXPECT_EQ(dwWorker, ::GetThreadId(Dialog().m_hBurnThread));
-        EXPECT_FALSE(::KillTimer(DialogWindow(), IDT_AUTOBURN)) << "an AutoBurn is still to come";
+        if (!c.triedUnderItsMessage) tryToCloseAndBurn(dwWorker);
 
         if (c.release) c.release();
         ASSERT_TRUE(WaitForWorker());

@@ -176,7 +176,10 @@ TEST_F(QxBurnDlgTest, AcceptedModelsAreComparedOnTheirFirstSixCharacters)
     }
 }
 
-TEST_F(QxBurnDlgTest, RefusedModelIsDetachedReportedAndCheckedAgainOnEveryChange)
+// A refused device is told once per plug: later changes of the device tree
+// leave it alone while it stays plugged in; plugged in again, it is checked
+// afresh.
+TEST_F(QxBurnDlgTest, RefusedModelIsDetachedAndReportedOncePerPlug)
 {
     struct Case {
         const wchar_t* model;
@@ -207,9 +210,17 @@ TEST_F(QxBurnDlgTest, RefusedModelIsDetachedReportedAndCheckedAgainOnEveryChange
         EXPECT_EQ(L"", sim::AttachedPath());
         EXPECT_FALSE(g_bHidOpen);
 
-        // Still plugged in: the next change checks it again, with its message.
+        // Still plugged in: later changes say nothing of it.
         m_questions->Clear();
         DeviceTreeChanged();
+        DeviceTreeChanged();
+        EXPECT_TRUE(Asked().empty());
+        EXPECT_FALSE(Dialog().m_bConnected);
+        EXPECT_EQ(L"", sim::AttachedPath());
+
+        // Plugged in again it is checked again, and told again.
+        UnplugDevice(id);
+        PlugDevice(id);
         EXPECT_EQ(std::vector<std::string>{c.message}, Asked());
         EXPECT_FALSE(Dialog().m_bConnected);
 
@@ -217,7 +228,8 @@ TEST_F(QxBurnDlgTest, RefusedModelIsDetachedReportedAndCheckedAgainOnEveryChange
         sim::HidSpec& hid = sim::Device(id).hids[0];
         hid = sim::AcceptedDevice(kVid, kPid).hids[0];
         m_questions->Clear();
-        DeviceTreeChanged();
+        UnplugDevice(id);
+        PlugDevice(id);
         EXPECT_TRUE(Asked().empty());
         EXPECT_TRUE(Dialog().m_bConnected);
     }
@@ -368,7 +380,9 @@ TEST_F(QxBurnDlgTest, ChangeWhileTheDeviceStaysConnectedDoesNothing)
     for (const sim::IoctlRecord& r : sim::VendorRequests()) EXPECT_NE(EEPROM_WORD_REGISTER, r.wValue);
 }
 
-TEST_F(QxBurnDlgTest, ChangesDuringACheckAreDropped)
+// A device that comes while the start-up check's message is on screen is
+// checked once it has been answered.
+TEST_F(QxBurnDlgTest, ChangesDuringACheckAreLookedAtAfterIt)
 {
     int id = 0;
     // The device arrives while "Cannot find the device !!!" is on screen.
@@ -379,12 +393,6 @@ TEST_F(QxBurnDlgTest, ChangesDuringACheckAreDropped)
     OpenDialog();
 
     EXPECT_EQ(std::vector<std::string>{kCannotFind}, Asked());
-    EXPECT_FALSE(Dialog().m_bConnected);
-    EXPECT_EQ("Device not found", Text(IDC_STATUS));
-    EXPECT_EQ(L"", sim::AttachedPath());
-
-    // Not remembered: the next change finds it.
-    DeviceTreeChanged();
     EXPECT_TRUE(Dialog().m_bConnected);
     EXPECT_EQ("Device connected", Text(IDC_STATUS));
     EXPECT_TRUE(sim::IsPresent(id));
@@ -411,7 +419,9 @@ TEST_F(QxBurnDlgTest, DevicePluggedInUnderAWarningIsCheckedOnceItIsAnswered)
     EXPECT_TRUE(Enabled(IDC_BURN));
 }
 
-TEST_F(QxBurnDlgTest, ChangesDuringABurnAreDropped)
+// A change during a burn is noted, not acted on: not even a search, the
+// driver is the worker's.
+TEST_F(QxBurnDlgTest, ChangesDuringABurnAreNotActedOn)
 {
     const int id = AddDevice();
     OpenDialog();
@@ -422,7 +432,6 @@ TEST_F(QxBurnDlgTest, ChangesDuringABurnAreDropped)
     UnplugDevice(id);
     EXPECT_TRUE(Dialog().m_bConnected);
     EXPECT_EQ("Device connected", Text(IDC_STATUS));
-    // Not even a search: the driver is the worker's.
     EXPECT_TRUE(sim::IoctlLog().empty());
 
     Dialog().m_bBurning = FALSE;

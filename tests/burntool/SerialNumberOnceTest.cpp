@@ -13,8 +13,19 @@
 
 namespace {
 
-const std::string kUsedUp = "The SerialNumber range is used up: the next device would get the same serial "
-                            "number. \r\n\r\n Please check ini setting-[SN_StartNum].";
+std::string UsedUp(const std::string& serial)
+{
+    return "The SerialNumber " + serial +
+           " is the last number of the range of SN_StartNum and cannot be recorded as used, so nothing has been "
+           "burned. \r\n\r\n Please check ini setting-[SN_StartNum].";
+}
+
+std::string ChangedByHand(const std::string& serial, const std::string& iniPath)
+{
+    return "The SerialNumber " + serial + " has been changed by hand in the INI file " + iniPath +
+           " since the device was checked, so nothing has been burned. The device is checked again with the new "
+           "number. \r\n\r\n Please check ini setting-[SN_StartNum].";
+}
 
 std::string NotRecorded(const std::string& serial, const std::string& iniPath)
 {
@@ -63,8 +74,8 @@ protected:
 };
 
 // The number cannot be recorded as used: another program holds the INI file,
-// a write claims a success the file does not show, the file was edited since
-// the device was checked, or the number is the last of its range. With AutoBurn on, the operator is told once, nothing is
+// a write claims a success the file does not show, or the number is the last
+// of its range. With AutoBurn on, the operator is told once, nothing is
 // written to the device, and neither Burn nor the timer tries again. Once the
 // file takes the number, the next device is burned.
 TEST_F(SerialNumberOnceTest, NumberThatCannotBeRecordedIsNeverBurned)
@@ -74,18 +85,14 @@ TEST_F(SerialNumberOnceTest, NumberThatCannotBeRecordedIsNeverBurned)
         const char* startNum;
         bool hold;
         bool lose;
-        const char* editedTo;    // SN_StartNum written by hand once the device is checked; null: none
         std::string message;     // with the INI file's path for %s
         const char* afterwards;  // SN_StartNum set once freed; null: as it is
         const char* burned;
     };
     const Case cases[] = {
-        {"held without sharing", "0000001", true, false, nullptr, NotRecorded("QX0000001", "%s"), nullptr,
-         "QX0000001"},
-        {"write lost", "0000001", false, true, nullptr, NotRecorded("QX0000001", "%s"), nullptr, "QX0000001"},
-        {"edited by hand", "0000001", false, false, "0000100", NotRecorded("QX0000001", "%s"), nullptr,
-         "QX0000100"},
-        {"range used up", "9999", false, false, nullptr, kUsedUp, "0005", "QX0005"},
+        {"held without sharing", "0000001", true, false, NotRecorded("QX0000001", "%s"), nullptr, "QX0000001"},
+        {"write lost", "0000001", false, true, NotRecorded("QX0000001", "%s"), nullptr, "QX0000001"},
+        {"range used up", "9999", false, false, UsedUp("QX9999"), "0005", "QX0005"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +104,6 @@ TEST_F(SerialNumberOnceTest, NumberThatCannotBeRecordedIsNeverBurned)
         OpenDialog();
         // Held once the settings are read (a file held so reads as empty), before the timer comes due.
         const HANDLE hHolder = c.hold ? HoldIni() : INVALID_HANDLE_VALUE;
-        if (c.editedTo) SetIni("SN_StartNum", c.editedTo);
         ASSERT_TRUE(PumpUntil([this] { return LastWorker() != 0; }));
         ASSERT_TRUE(WaitForWorker());
         const DWORD dwWorker = LastWorker();
@@ -113,7 +119,7 @@ TEST_F(SerialNumberOnceTest, NumberThatCannotBeRecordedIsNeverBurned)
         EXPECT_TRUE(WrittenWords().empty());
         EXPECT_EQ(DeviceImage(), sim::EepromImage(id));
         EXPECT_FALSE(Enabled(IDC_BURN));
-        EXPECT_EQ(c.editedTo ? c.editedTo : c.startNum, Ini("SN_StartNum"));
+        EXPECT_EQ(c.startNum, Ini("SN_StartNum"));
         EXPECT_EQ("0", Ini("UpdateCount"));
 
         m_questions->Clear();
@@ -125,6 +131,29 @@ TEST_F(SerialNumberOnceTest, NumberThatCannotBeRecordedIsNeverBurned)
         EXPECT_EQ(WithSerial(BurnImage(), c.burned), sim::EepromImage(id));
         EXPECT_TRUE(Asked().empty());
     }
+}
+
+// SN_StartNum edited by hand after the device was checked: the burn records
+// nothing and writes nothing, says so, and the same device, still plugged
+// in, is checked again at once with the file's number and burned with it.
+TEST_F(SerialNumberOnceTest, NumberChangedByHandSinceTheCheckChecksTheDeviceAgain)
+{
+    SetIni("AutoBurn", "1");
+    const int id = AddDevice(L"QXA510", DeviceImage(""));
+    OpenDialog();
+    SetIni("SN_StartNum", "0000100");
+    ASSERT_TRUE(PumpUntil([this] { return LastWorker() != 0; }));
+    ASSERT_TRUE(WaitForWorker());
+    const DWORD dwRefused = LastWorker();
+    EXPECT_EQ(std::vector<std::string>{ChangedByHand("QX0000001", Path("QxBurn.ini"))}, Asked());
+
+    // No re-plug: the next burn is the one with the file's number.
+    ASSERT_TRUE(PumpUntil([&] { return LastWorker() != dwRefused; }));
+    ASSERT_TRUE(WaitForWorker());
+    ExpectBurnEnded(true, 4);
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000100"), sim::EepromImage(id));
+    EXPECT_EQ("0000101", Ini("SN_StartNum"));
+    EXPECT_EQ(std::vector<std::string>{ChangedByHand("QX0000001", Path("QxBurn.ini"))}, Asked());
 }
 
 // A number recorded in this run is refused when the INI file offers it again,
