@@ -104,6 +104,20 @@ protected:
             timeoutMs);
     }
 
+    // The thread id of the last worker; 0 when none was started.
+    DWORD LastWorker() { return Dialog().m_hBurnThread ? ::GetThreadId(Dialog().m_hBurnThread) : 0; }
+
+    // A device fresh from the factory on a port of its own, present but not yet told.
+    static int AddFreshDevice(int port) { return AddDevice(L"QXA510", DeviceImage(""), kVid, kPid, port); }
+    // One that comes while the dialog is open.
+    static int PlugFreshDevice(int port)
+    {
+        const int id = AddFreshDevice(port);
+        sim::SetPresent(id, false);
+        PlugDevice(id);
+        return id;
+    }
+
     // A click on Burn and everything up to the worker's end.
     void Burn()
     {

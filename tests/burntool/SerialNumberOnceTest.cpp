@@ -60,9 +60,6 @@ protected:
         PlugDevice(id);
     }
 
-    // The thread id of the last worker; 0 when none was started.
-    DWORD LastWorker() { return Dialog().m_hBurnThread ? ::GetThreadId(Dialog().m_hBurnThread) : 0; }
-
     // Ways the INI file offers an earlier number again.
     void PutBackByHand() { SetIni("SN_StartNum", "0000001"); }
     void RestoreOlderBackup()

@@ -16,19 +16,6 @@ const std::string kSerialUnreadable =
 
 class TwoDevicesTest : public BurnWorkerTest {
 protected:
-    // A device fresh from the factory on a port of its own, present but not yet told.
-    static int AddFreshDevice(int port) { return AddDevice(L"QXA510", DeviceImage(""), kVid, kPid, port); }
-    // One that comes while the dialog is open.
-    static int PlugFreshDevice(int port)
-    {
-        const int id = AddFreshDevice(port);
-        sim::SetPresent(id, false);
-        PlugDevice(id);
-        return id;
-    }
-
-    DWORD LastWorker() { return Dialog().m_hBurnThread ? ::GetThreadId(Dialog().m_hBurnThread) : 0; }
-
 
     // A fresh device on port 1 is checked and burned with "QX0000001"; then
     // one on port 2 comes beside it, and the operator is told once.
