@@ -204,9 +204,9 @@ protected:
 private:
     // A device came or went: looked at now, or noted while the dialog is busy.
     void OnDeviceChange();
-    // Whatever Windows told, the device held, the one a recorded number
-    // belongs to and the one a refusal was told for may have left: each is
-    // let go of as it is found gone, even while the change itself is held.
+    // Whatever Windows told, the device held and the one a refusal was told
+    // for may have left: each is let go of as it is found gone, even while
+    // the change itself is held.
     void NoteWhatHasLeft(WPARAM wParam, LPARAM lParam);
     // The search again, compared with what the dialog knew.
     void LookAtDevices();

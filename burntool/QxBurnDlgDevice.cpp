@@ -84,10 +84,10 @@ void CQxBurnDlg::NoteWhatHasLeft(WPARAM wParam, LPARAM lParam)
 {
     // The device burned or checked may have been swapped for another one on
     // its port while the dialog was busy, even with only a change of the
-    // device tree told: the one that comes is never taken for it, never
-    // inherits its number, and is told its own refusals.
+    // device tree told: the one that comes is never taken for the held one
+    // (so its number, which goes with the held device, is never offered to
+    // it), and is told its own refusals.
     NoteDeviceChange(wParam, lParam);
-    if (HasDeviceLeft(wParam, lParam, m_DeviceNumber.device.c_str())) m_DeviceNumber.Forget();
     if (HasDeviceLeft(wParam, lParam, m_ToldRefusal.device.c_str())) m_ToldRefusal.Forget();
 }
 

@@ -61,6 +61,7 @@ TEST_F(BusyDialogTest, DeviceSwappedUnderAnyBoxIsCheckedOnceItIsAnswered)
         std::function<void()> raise;          // brings the box up, once the dialog is open; null: it comes at start
         std::function<void()> mend;           // under the box, besides the swap
         const char* offered;                  // the number the fresh device is offered
+        int freshPort = 2;                    // where the fresh device is plugged in
     };
     HANDLE hHolder = INVALID_HANDLE_VALUE;
     int first = 0;
@@ -114,6 +115,9 @@ TEST_F(BusyDialogTest, DeviceSwappedUnderAnyBoxIsCheckedOnceItIsAnswered)
         {"no device at start", kCannotFind, [] { return 0; }, nullptr, nullptr, "QX0000001"},
         {"a refused model", WrongModel("QXA561"), [] { return AddDevice(L"QXA561"); }, nullptr, nullptr,
          "QX0000001"},
+        // Neither has a USB serial number: the fresh one comes under the refused one's paths.
+        {"a refused model, on its own port", WrongModel("QXA561"),
+         [] { return AddDevice(L"QXA561", DeviceImage("")); }, nullptr, nullptr, "QX0000001", 1},
         {"several devices", kSeveralDevices, plain,
          [&] {
              third = AddFreshDevice(3);
@@ -166,7 +170,7 @@ TEST_F(BusyDialogTest, DeviceSwappedUnderAnyBoxIsCheckedOnceItIsAnswered)
         WhileNextAsked([&] {
             bFailing = false;
             if (first) UnplugDevice(first);
-            fresh = PlugFreshDevice(2);
+            fresh = PlugFreshDevice(c.freshPort);
             if (c.mend) c.mend();
         });
         OpenDialog();
@@ -285,9 +289,11 @@ TEST_F(BusyDialogTest, DeviceThatLeftSilentlyTakesItsNumberAlong)
         m_questions->Clear();
 
         int b = 0;
+        // All of its functions are there by the time the dialog hears of it.
         const auto swap = [&] {
             UnplugSilently(a);
-            b = PlugFreshDevice(1);
+            b = AddFreshDevice(1);
+            DeviceTreeChanged();
         };
         if (bUnderABox) {
             WhileNextAsked(swap);
