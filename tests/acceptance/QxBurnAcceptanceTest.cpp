@@ -332,13 +332,9 @@ TEST_F(QxBurnLine, EndedWithoutWarningDuringTheWriteTheNumberIsOnRecord)
 
 // The device comes as Windows brings a composite device: its USB device, its
 // audio function and its HID function one after another, each told with
-// DBT_DEVNODES_CHANGED and its interface arrival. The tool checks again on
-// every device change that reaches it while the refused device is plugged
-// in: the audio function's DBT_DEVNODES_CHANGED and the HID function's. The
-// audio interface's own arrival, told in between, no longer reaches it: the
-// failed check detached, and with that ended the tool's registration for
-// audio interfaces. So the operator is told twice.
-TEST_F(QxBurnLine, ADeviceOfAModelNotAcceptedIsRefusedOnEveryChangeOfItsArrivalAndNotBurned)
+// DBT_DEVNODES_CHANGED and its interface arrival. However many of those reach
+// the tool while the refused device is plugged in, the operator is told once.
+TEST_F(QxBurnLine, ADeviceOfAModelNotAcceptedIsRefusedOnceAndNotBurned)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(Unplug());
@@ -346,7 +342,7 @@ TEST_F(QxBurnLine, ADeviceOfAModelNotAcceptedIsRefusedOnEveryChangeOfItsArrivalA
     ASSERT_TRUE(m_pDevices->Choose(IDC_SIM_MODEL, "QXA561"));
     ASSERT_TRUE(m_pDevices->Click(IDC_SIM_PLUG_NEW));
     const std::string refused = "[Error String50] : *QXA561* should be *QXA510*.\r\n\r\nCannot find the device !!!";
-    EXPECT_EQ(std::vector<std::string>(2, refused), m_pDevices->AnswerMessagesUntilSettled(kBoxCaption));
+    EXPECT_EQ(std::vector<std::string>{refused}, m_pDevices->AnswerMessagesUntilSettled(kBoxCaption));
     EXPECT_SHOWS("Device not found", Control(m_hMain, IDC_STATUS));
     EXPECT_FALSE(::IsWindowEnabled(Control(m_hMain, IDC_BURN)));
     EXPECT_EQ("QXA561", RowField(m_pDevices->SelectedRow(), 1));
