@@ -5,6 +5,8 @@
 // tool's; only the search and a few details differ.
 #pragma once
 
+#include "burntool/BurnToolOnly.h"
+
 #include <windows.h>
 
 #include "burntool/BurnDeviceState.h"

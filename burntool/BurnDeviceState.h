@@ -5,6 +5,8 @@
 // tool's state.
 #pragma once
 
+#include "burntool/BurnToolOnly.h"
+
 #include <windows.h>
 
 #include "device/DeviceNotify.h"  // WM_DEVICE_ARRIVAL, WM_DEVICE_REMOVAL, DeviceNotifyProc

@@ -2,6 +2,8 @@
 // read the chip-model name of the device being checked.
 #pragma once
 
+#include "burntool/BurnToolOnly.h"
+
 #include <windows.h>
 
 #include "device/HidControl.h"

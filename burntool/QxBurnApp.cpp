@@ -1,6 +1,7 @@
 #include "burntool/QxBurnApp.h"
 
 #include "burntool/QxBurnDlg.h"
+#include "mfclite/PathName.h"
 
 BEGIN_MESSAGE_MAP(CQxBurnApp, CWinApp)
     ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
@@ -14,6 +15,12 @@ BOOL CQxBurnApp::InitInstance()
     // open for the life of the process: it is what marks this copy as running.
     ::CreateMutexA(nullptr, FALSE, QXBURN_MUTEX_NAME);
     if (::GetLastError() == ERROR_ALREADY_EXISTS) return FALSE;
+
+    // The INI file is found through the program's path: a path too long to be
+    // read leaves the tool without its settings. Only the copy that goes on
+    // says so; a second copy has ended above without a word.
+    CString strProgram;
+    if (!GetProgramPath(strProgram)) AfxMessageBox(kProgramPathTooLong, MB_OK);
 
     INITCOMMONCONTROLSEX icc = {};
     icc.dwSize = sizeof(icc);

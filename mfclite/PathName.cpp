@@ -1,5 +1,8 @@
 #include "mfclite/PathName.h"
 
+#include <cwchar>
+#include <vector>
+
 int FileNameStart(LPCSTR path)
 {
     LPCSTR start = path;
@@ -27,4 +30,25 @@ BOOL GetProgramPath(CString& strPath, ModuleFileNameFunc pfnGet)
         return FALSE;
     strPath = szPath;
     return TRUE;
+}
+
+CString GetProgramName()
+{
+    // Room for the longest path Windows knows (32,767 characters).
+    std::vector<WCHAR> path(32768);
+    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0 || length >= path.size())
+        return CString();
+    const WCHAR* name = path.data();
+    for (const WCHAR* p = path.data(); *p; ++p) {
+        if (*p == L'\\' || *p == L'/') name = p + 1;
+    }
+    const WCHAR* dot = std::wcsrchr(name, L'.');
+    const int chars = static_cast<int>(dot ? dot - name : std::wcslen(name));
+    const int bytes = ::WideCharToMultiByte(CP_ACP, 0, name, chars, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0)
+        return CString();
+    std::vector<char> text(static_cast<size_t>(bytes));
+    ::WideCharToMultiByte(CP_ACP, 0, name, chars, text.data(), bytes, nullptr, nullptr);
+    return CString(text.data(), bytes);
 }

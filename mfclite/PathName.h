@@ -31,6 +31,12 @@ BOOL GetProgramPath(CString& strPath, ModuleFileNameFunc pfnGet = ::GetModuleFil
 // Told when the program's path cannot be read whole.
 extern const char kProgramPathTooLong[];
 
+// This program's file name without its extension, in the system code page.
+// Read from the wide path, which takes a path of any length, so a program whose
+// path is too long for GetProgramPath still has its name; empty only when not
+// even the wide path can be read.
+CString GetProgramName();
+
 // Where the file name of path begins: the byte after its last "\" or "/",
 // 0 for a bare name.
 int FileNameStart(LPCSTR path);

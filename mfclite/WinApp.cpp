@@ -1,28 +1,15 @@
 #include "mfclite/WinApp.h"
 
-#include "mfclite/MessageBox.h"
 #include "mfclite/PathName.h"
 
 namespace {
 
 CWinApp* g_pApp = nullptr;
 
-// The program file's name without its extension; empty when the program's
-// path cannot be read whole.
-CString ModuleBaseName()
-{
-    CString path;
-    if (!GetProgramPath(path)) return CString();
-    CString name(path.GetString() + FileNameStart(path));
-    int dot = name.ReverseFind('.');
-    if (dot >= 0) name = name.Left(dot);
-    return name;
-}
-
 } // namespace
 
 CWinApp::CWinApp(const char* lpszAppName)
-    : m_hInstance(GetModuleHandleA(nullptr)), m_strAppName(lpszAppName ? CString(lpszAppName) : ModuleBaseName())
+    : m_hInstance(GetModuleHandleA(nullptr)), m_strAppName(lpszAppName ? CString(lpszAppName) : GetProgramName())
 {
     m_pszAppName = m_strAppName;
     g_pApp = this;
@@ -72,7 +59,7 @@ CWnd* AfxGetMainWnd()
 const char* AfxGetAppName()
 {
     if (g_pApp && g_pApp->m_pszAppName) return g_pApp->m_pszAppName;
-    static const CString name = ModuleBaseName();
+    static const CString name = GetProgramName();
     return name;
 }
 
@@ -96,9 +83,6 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
     CWinApp* pApp = AfxGetApp();
     if (!pApp) return -1;
     pApp->m_hInstance = hInstance;
-    // Without its own path the program has no name for its message boxes;
-    // the user is told before anything else.
-    if (!pApp->m_pszAppName || !*pApp->m_pszAppName) AfxMessageBox(kProgramPathTooLong, MB_OK);
     // Both tools run their dialog inside InitInstance and return FALSE, so
     // there is no message loop of the application's own.
     pApp->InitInstance();

@@ -10,8 +10,10 @@
 
 #include "burntool/QxBurnApp.h"
 #include "burntool/resource.h"
+#include "mfclite/PathName.h"
 #include "tests/common/CodePage.h"
 #include "tests/common/DialogDriver.h"
+#include "tests/common/LongPathProgram.h"
 #include "tests/common/TempFolder.h"
 
 namespace {
@@ -28,6 +30,13 @@ std::string BuiltProgramPath()
     // Wine sees the build tree through drive Z:.
     if (path[0] == '\\') path = "Z:" + path;
     return path;
+}
+
+std::string WindowCaption(HWND hWnd)
+{
+    char caption[128] = {};
+    ::GetWindowTextA(hWnd, caption, sizeof(caption));
+    return caption;
 }
 
 class CSimProgram {
@@ -64,12 +73,7 @@ public:
         return FALSE;
     }
 
-    std::string WindowCaption() const
-    {
-        char caption[128] = {};
-        if (m_hWindow) ::GetWindowTextA(m_hWindow, caption, sizeof(caption));
-        return caption;
-    }
+    std::string WindowCaption() const { return ::WindowCaption(m_hWindow); }
 
     DWORD WaitForExitCode()
     {
@@ -113,6 +117,45 @@ TEST(QxBurnApp, SecondCopyEndsSilentlyWhileTheMutexIsHeld)
     ASSERT_FALSE(first.EndsWithoutWindow());
     EXPECT_EQ("QX7XX Burn Tool", first.WindowCaption());
     ::PostMessageA(first.m_hWindow, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_EQ(0u, first.WaitForExitCode());
+}
+
+// Started from a folder whose path is too long for the 8-bit calls: a second
+// copy still ends without a word; the copy that goes on says it cannot find its
+// INI file's folder, under its own name, and then shows its dialog.
+TEST(QxBurnApp, PathTooLongIsToldOnlyByTheCopyThatGoesOn)
+{
+    HANDLE hMutex = ::CreateMutexA(nullptr, FALSE, QXBURN_MUTEX_NAME);
+    ASSERT_NE(nullptr, hMutex);
+    {
+        CLongPathProgram second(QXBURN_SIM_EXE, "QxBurnLongPath");
+        ASSERT_TRUE(second.Started());
+        EXPECT_TRUE(second.EndsSilently()) << ItemText(second.Window(), 0xFFFF);
+    }
+    ::CloseHandle(hMutex);
+
+    CLongPathProgram first(QXBURN_SIM_EXE, "QxBurnLongPath");
+    ASSERT_TRUE(first.Started());
+    // Every box before the dialog, answered OK: caption and text.
+    std::vector<std::pair<std::string, std::string>> boxes;
+    HWND hDlg = nullptr;
+    for (DWORD waited = 0; !hDlg && waited < kTimeoutMs; waited += 20) {
+        ::Sleep(20);
+        HWND hWnd = first.Window([](HWND h) { return WindowCaption(h) != "Simulated devices"; });
+        if (!hWnd) continue;
+        if (WindowCaption(hWnd) == "QX7XX Burn Tool") {
+            hDlg = hWnd;
+            break;
+        }
+        boxes.emplace_back(WindowCaption(hWnd), ItemText(hWnd, 0xFFFF));
+        ::PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        for (DWORD gone = 0; ::IsWindow(hWnd) && gone < kTimeoutMs; gone += 20) ::Sleep(20);
+    }
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ("QxBurnLongPath", boxes[0].first);
+    EXPECT_EQ(kProgramPathTooLong, boxes[0].second);
+    ASSERT_NE(nullptr, hDlg);
+    ::PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     EXPECT_EQ(0u, first.WaitForExitCode());
 }
 

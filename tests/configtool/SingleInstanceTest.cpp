@@ -8,6 +8,7 @@
 
 #include "configtool/DemoApp.h"
 #include "tests/common/DialogDriver.h"
+#include "tests/common/LongPathProgram.h"
 
 namespace {
 
@@ -82,4 +83,36 @@ TEST(SingleInstance, SecondCopyEndsAtOnceWithoutAWindow)
     ::PostMessageA(hFirst, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), ::WaitForSingleObject(first.pi.hProcess, kStartTimeoutMs));
     EXPECT_EQ(0u, first.ExitCode());
+}
+
+// From a folder whose path is too long for the 8-bit calls the tool, which
+// needs its path only for its name, starts as from any other: its dialog is its
+// first window. A second copy from there ends without a word.
+TEST(SingleInstance, PathTooLongStartsTheToolAndEndsTheSecondCopySilently)
+{
+    CLongPathProgram first(QXCONFIG_SIM_EXE, "QxConfigLongPath");
+    ASSERT_TRUE(first.Started());
+    const auto tool = [](HWND hWnd) {
+        char caption[128] = {};
+        ::GetWindowTextA(hWnd, caption, sizeof(caption));
+        return std::string(caption) != "Simulated devices";
+    };
+    HWND hFirst = nullptr;
+    for (DWORD waited = 0; !hFirst && waited < kStartTimeoutMs; waited += 50) {
+        ::Sleep(50);
+        hFirst = first.Window(tool);
+    }
+    ASSERT_NE(nullptr, hFirst);
+    char caption[128] = {};
+    ::GetWindowTextA(hFirst, caption, sizeof(caption));
+    EXPECT_STREQ(QXCONFIG_MUTEX_NAME, caption) << ItemText(hFirst, 0xFFFF);
+
+    {
+        CLongPathProgram second(QXCONFIG_SIM_EXE, "QxConfigLongPathAgain");
+        ASSERT_TRUE(second.Started());
+        EXPECT_TRUE(second.EndsSilently()) << ItemText(second.Window(), 0xFFFF);
+    }
+
+    ::PostMessageA(hFirst, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_EQ(0u, first.WaitForExitCode());
 }

@@ -64,7 +64,7 @@ TEST(EepromEncoding, RangeWordsAreDbTimes256)
 }
 
 // Each initial-value code survives its trip through its bit field over the whole
-// range it is specified for, so a mask, shift or sign error shows at the edges.
+// range of levels the field holds, so a mask, shift or sign error shows at the edges.
 TEST(EepromEncoding, InitialValueCodesFitTheirFields)
 {
     const WORD noise = 0xFFFF;  // every neighbouring bit set, to catch masks that leak
