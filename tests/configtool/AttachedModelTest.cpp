@@ -63,6 +63,34 @@ TEST_F(AttachedModelDlgTest, QXA510PluggedInAfterAQXA561IsConnectedAndSaveWrites
     EXPECT_EQ(HeldImage(), sim::EepromImage(b));
 }
 
+// The same with one USB serial number on both, as FILE -> EEPROM makes it:
+// the QXA510, plugged in while the QXA561 goes by that number, is named from
+// its port, so Connect finds it and reads its model, not the QXA561's.
+TEST_F(AttachedModelDlgTest, QXA510WithTheSerialNumberOfAQXA561IsConnectedAsItself)
+{
+    const std::vector<BYTE> image = sim::SampleImage(kVid, kPid, "QX0000042");
+    const int a = AddOnPort(L"QXA561", 1, image);
+    const int b = AddOnPort(L"QXA510", 2, image);
+    for (const int id : {a, b}) {
+        sim::Unplug(id);
+        sim::Plug(id);  // enumerated with the serial number its EEPROM gives
+    }
+    OpenMainDialog();
+
+    ASSERT_TRUE(ConnectToDefaultDevice());
+    EXPECT_TRUE(Asked().empty());
+    std::wstring attachForm = sim::Device(b).usbPath;
+    attachForm[1] = L'?';
+    EXPECT_EQ(attachForm, sim::AttachedPath());
+
+    m_questions->Clear();
+    sim::SetEepromImage(b, Erased());
+    Click(IDC_SAVE_EEPROM);
+    EXPECT_EQ(std::vector<std::string>{kSavedText}, Asked());
+    EXPECT_EQ(image, sim::EepromImage(a));
+    EXPECT_EQ(image, sim::EepromImage(b));
+}
+
 // A, connected, is swapped on its port for B while the dialog is busy; the
 // removal and the arrival reach it afterwards. Neither has a serial number,
 // so B comes under A's path. The dialog disconnects and B keeps its EEPROM.
