@@ -40,6 +40,17 @@ protected:
         MakeAttachForm(&path[0]);
         return path;
     }
+    // A is connected and B comes: Refresh reads A again.
+    void PlugBThenRefreshReadsA()
+    {
+        sim::Plug(m_b);
+        PumpMessages();
+        Click(IDC_REFRESH);
+        EXPECT_EQ(std::vector<std::string>{kRefreshQuestion}, Asked());
+        EXPECT_TRUE(IsConnected());
+        EXPECT_EQ(AttachedTo(m_a), sim::AttachedPath());
+        EXPECT_EQ(m_imageOfA, HeldImage());
+    }
 
     const std::vector<BYTE> m_imageOfA = sim::SampleImage(kVid, kPid, "QX000000A");
     const std::vector<BYTE> m_imageOfB = sim::SampleImage(kVid, kPid, "QX000000B");
@@ -110,14 +121,7 @@ TEST_F(TwoDevicesDlgTest, RefreshReadsTheSameDeviceAgainWhileAnotherIsPresent)
     AddDevices(m_imageOfA);
     OpenMainDialog();
     ASSERT_TRUE(ConnectToDefaultDevice());
-    sim::Plug(m_b);
-    PumpMessages();
-
-    Click(IDC_REFRESH);
-    EXPECT_EQ(std::vector<std::string>{kRefreshQuestion}, Asked());
-    EXPECT_TRUE(IsConnected());
-    EXPECT_EQ(AttachedTo(m_a), sim::AttachedPath());
-    EXPECT_EQ(m_imageOfA, HeldImage());
+    PlugBThenRefreshReadsA();
 }
 
 // B carries A's serial number (an image copied from one board to another)
@@ -138,14 +142,7 @@ TEST_F(TwoDevicesDlgTest, DeviceWithTheConnectedOnesSerialNumberIsNotTakenForIt)
     OpenMainDialog();
     ASSERT_TRUE(ConnectToDefaultDevice());
     ASSERT_EQ(m_imageOfA, HeldImage());
-
-    sim::Plug(m_b);
-    PumpMessages();
-    Click(IDC_REFRESH);
-    EXPECT_EQ(std::vector<std::string>{kRefreshQuestion}, Asked());
-    EXPECT_TRUE(IsConnected());
-    EXPECT_EQ(AttachedTo(m_a), sim::AttachedPath());
-    EXPECT_EQ(m_imageOfA, HeldImage());
+    PlugBThenRefreshReadsA();
 
     sim::Unplug(m_a);
     PumpMessages();
