@@ -91,6 +91,35 @@ TEST_F(AttachedModelDlgTest, QXA510WithTheSerialNumberOfAQXA561IsConnectedAsItse
     EXPECT_EQ(image, sim::EepromImage(b));
 }
 
+// Connect found nothing, so the dialog goes on watching for the device. A
+// QXA561 plugged in is looked at once; the device-tree changes of other
+// devices that follow reach it no more, and the user's Connect still checks
+// it, and refuses it, as it checks any device.
+TEST_F(AttachedModelDlgTest, RefusedModelPluggedInAfterAFailedConnectIsLeftAlone)
+{
+    OpenMainDialog();
+    ASSERT_FALSE(ConnectToDefaultDevice());
+    const int refused = AddOnPort(L"QXA561", 1, Erased());
+    const int other = sim::AddDevice(sim::AcceptedDevice(0x046D, 0xC077, L"USBMIC", 2));
+    sim::SetPresent(refused, false);
+    sim::SetPresent(other, false);
+    sim::Plug(refused);
+    PumpMessages();
+
+    sim::ClearIoctlLog();
+    sim::Plug(other);
+    sim::Unplug(other);
+    sim::SendDevNodesChanged();
+    PumpMessages();
+    EXPECT_TRUE(sim::IoctlLog().empty());
+
+    m_questions->Clear();
+    EXPECT_FALSE(ConnectToDefaultDevice());
+    EXPECT_EQ(std::vector<std::string>{kCannotFind}, Asked());
+    EXPECT_FALSE(sim::IoctlLog().empty());
+    EXPECT_EQ(Erased(), sim::EepromImage(refused));
+}
+
 // A, connected, is swapped on its port for B while the dialog is busy; the
 // removal and the arrival reach it afterwards. Neither has a serial number,
 // so B comes under A's path. The dialog disconnects and B keeps its EEPROM.
