@@ -7,8 +7,10 @@
 // a function, the HID interfaces on a collection.
 //
 // The instance ID of the USB device comes from its USB serial number when it
-// has one, and from its hub and port when not; two devices of one VID and PID
-// are told apart by it exactly as well as Windows tells them apart.
+// has one, and from its hub and port when not, or when a device present
+// already goes by that serial number (no two present devices share an ID);
+// two devices of one VID and PID are told apart by it exactly as well as
+// Windows tells them apart.
 //
 // CM_Get_Parent and CM_Get_Device_IDW walk the tree: they are there on every
 // Windows the tools run on (SetupAPI exports them, so the programs import

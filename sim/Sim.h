@@ -178,9 +178,12 @@ struct DeviceSpec {
     // from the port: two such devices that use one port in turn share their
     // paths, as on Windows. A device whose EEPROM gives a serial number (a
     // valid header with the serial bit set and printable characters other
-    // than ',') has its instance ID from that number instead. The ID is taken
-    // when the device is added and at each plug, as Windows reads the
-    // descriptors at enumeration; the paths AcceptedDevice built follow it.
+    // than ',') has its instance ID from that number instead, unless another
+    // device plugged in already goes by that ID (the same VID, PID and serial
+    // number): no two present devices share one, so it is named from its
+    // port. The ID is taken when the device is added and at each plug, as
+    // Windows reads the descriptors at enumeration, and kept until the next
+    // plug; the paths AcceptedDevice built follow it.
     int port = 1;
     std::wstring usbPath;                   // USB-class interface; empty: none
     std::vector<std::wstring> audioPaths;   // audio-class interfaces

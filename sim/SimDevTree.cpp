@@ -79,13 +79,31 @@ std::wstring InstanceIdOfPath(const std::wstring& path)
     return Upper(id);
 }
 
+// The instance ID of a USB device of that VID and PID whose own part (its
+// serial number, or what its hub and port give) is instancePart.
+std::wstring UsbDeviceId(const DeviceSpec& spec, const std::wstring& instancePart)
+{
+    wchar_t ids[32];
+    swprintf(ids, 32, L"USB\\VID_%04X&PID_%04X\\", spec.vid, spec.pid);
+    return ids + Upper(instancePart);
+}
+
 std::wstring DeviceNodeId(const DeviceEntry& d)
 {
     if (!d.spec.usbPath.empty())
         return InstanceIdOfPath(d.spec.usbPath);
-    wchar_t ids[32];
-    swprintf(ids, 32, L"USB\\VID_%04X&PID_%04X\\", d.spec.vid, d.spec.pid);
-    return ids + Upper(d.instance.device);
+    return UsbDeviceId(d.spec, d.instance.device);
+}
+
+// TRUE when another device plugged in goes by that instance ID now.
+bool IsInstanceIdTaken(const DeviceEntry& device, const std::wstring& id)
+{
+    for (const auto& entry : W().devices) {
+        const DeviceEntry& other = *entry.second;
+        if (&other != &device && other.present && DeviceNodeId(other) == id)
+            return true;
+    }
+    return false;
 }
 
 // The HID function under the USB device that holds the collection: the
@@ -184,7 +202,15 @@ InstanceParts InstancePartsFor(const std::wstring& serial, int port)
 
 void RefreshInstance(DeviceEntry& device)
 {
-    const InstanceParts now = InstancePartsFor(UsbSerialNumber(device.spec.chip), device.spec.port);
+    // Windows gives no two present devices one instance ID: a device whose
+    // serial number a device plugged in before it already goes by (an image
+    // copied from one board to another) is named from its hub and port, as
+    // one without a serial number, and keeps that name until it is plugged in
+    // again, even when the other one leaves meanwhile.
+    std::wstring serial = UsbSerialNumber(device.spec.chip);
+    if (!serial.empty() && IsInstanceIdTaken(device, UsbDeviceId(device.spec, serial)))
+        serial.clear();
+    const InstanceParts now = InstancePartsFor(serial, device.spec.port);
     if (now == device.instance)
         return;
     // Each part sits between '#'s in the paths AcceptedDevice built; paths a

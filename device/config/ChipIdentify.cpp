@@ -44,6 +44,14 @@ BOOL ReadModelString(BYTE (&model)[CHIP_NAME_BYTES])
     return FALSE;
 }
 
+// The accepted-model comparison of a model string as read (ten characters,
+// not always terminated; empty when it could not be read).
+ModelVerdict VerdictOn(const WCHAR (&model)[CHIP_NAME_BYTES / sizeof(WCHAR)])
+{
+    const std::string name = MakeModelName(model, CHIP_NAME_BYTES / sizeof(WCHAR), ModelNameForm::AnsiFirstSixChars);
+    return IsAcceptedModel(name.c_str()) ? ModelVerdict::Accepted : ModelVerdict::Refused;
+}
+
 }  // namespace
 
 ChipType ChipTypeFromModel(const WCHAR* model)
@@ -107,13 +115,32 @@ BOOL DetectChipType(WORD wVid, WORD wPid)
     return TRUE;
 }
 
-BOOL ReadAcceptedModel(WORD wVid, WORD wPid, HWND hWnd)
+ModelVerdict CheckAttachedModel(WORD wVid, WORD wPid, HWND hWnd)
 {
     // Ten UTF-16 characters, zero-filled: an unreadable name stays empty.
     WCHAR szModel[CHIP_NAME_BYTES / sizeof(WCHAR)] = {};
-    OpenHid(wVid, wPid, hWnd);
+    const BOOL bOpen = OpenHid(wVid, wPid, hWnd);
     GetChipName(szModel, sizeof(szModel));
     CloseHid();
-    const std::string model = MakeModelName(szModel, sizeof(szModel) / sizeof(szModel[0]), ModelNameForm::AnsiFirstSixChars);
-    return IsAcceptedModel(model.c_str());
+    if (!bOpen)
+        return ModelVerdict::NoHidFunction;
+    return VerdictOn(szModel);
+}
+
+BOOL ReadAcceptedModel(WORD wVid, WORD wPid, HWND hWnd)
+{
+    return CheckAttachedModel(wVid, wPid, hWnd) == ModelVerdict::Accepted;
+}
+
+ModelVerdict CheckModelBeforeAttach(WORD wVid, WORD wPid, LPCWSTR deviceInstance)
+{
+    if (!g_HidControl.Open(wVid, wPid, deviceInstance))
+        return ModelVerdict::NoHidFunction;
+    BYTE model[CHIP_NAME_BYTES];
+    const BOOL bRead = ReadModelString(model);
+    g_HidControl.Close();
+    WCHAR szModel[CHIP_NAME_BYTES / sizeof(WCHAR)] = {};
+    if (bRead)
+        memcpy(szModel, model, sizeof(szModel));
+    return VerdictOn(szModel);
 }

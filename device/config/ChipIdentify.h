@@ -42,10 +42,25 @@ int CloseHid();
 // TRUE only when a model string was read and compared.
 BOOL DetectChipType(WORD wVid, WORD wPid);
 
+// What a model check found.
+enum class ModelVerdict {
+    NoHidFunction,  // the device's HID function is not there (yet): no model was read
+    Accepted,
+    Refused,        // read and refused; a model string that cannot be read is empty and refused
+};
+
 // The configuration tool's model check of the device the last connect found:
 // OpenHid, GetChipName into a zeroed buffer, CloseHid, and the accepted-model
 // comparison of the name read (an unreadable name is empty and refused).
+ModelVerdict CheckAttachedModel(WORD wVid, WORD wPid, HWND hWnd);
+// TRUE when CheckAttachedModel accepts the model.
 BOOL ReadAcceptedModel(WORD wVid, WORD wPid, HWND hWnd);
+
+// The same check of the USB device with that instance ID before anything is
+// attached to it: its own HID function is opened, its model string read once
+// and compared, and the HID function closed again. The device state is left
+// as it is (no chip type, no attached or open flag is written).
+ModelVerdict CheckModelBeforeAttach(WORD wVid, WORD wPid, LPCWSTR deviceInstance);
 
 // The chip type a model string names (its first six characters decide).
 ChipType ChipTypeFromModel(const WCHAR* model);

@@ -10,9 +10,12 @@
 #include "device/VidPidPath.h"
 #include "device/sys.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <cwchar>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -44,7 +47,54 @@ enum class ModelCheck {
     OnAttach,   // the monitoring's reconnect: nobody else looks at what it attached
 };
 
-int ConnectChoosing(DeviceChoice choice, ModelCheck check, const ConnectRequest& request);
+int ConnectChoosing(DeviceChoice choice, ModelCheck check, const ConnectRequest& request,
+                    LPCWSTR pszOnlyPath = NULL);
+
+ConnectRequest SavedRequest()
+{
+    return {g_wVid, g_wPid, g_hNotifyWnd, g_pfnNotify, g_uArrivalMsg, g_uRemovalMsg};
+}
+
+// ---- devices whose model the watching refused (g_RefusedDevices)
+
+std::wstring IdentityOf(LPCWSTR usbInterfacePath)
+{
+    WCHAR szIdentity[DEVICE_PATH_CHARS];
+    DeviceIdentityOf(usbInterfacePath, szIdentity, ARRAYSIZE(szIdentity));
+    return szIdentity;
+}
+
+BOOL IsRefused(LPCWSTR usbInterfacePath)
+{
+    const std::wstring identity = IdentityOf(usbInterfacePath);
+    return std::find(g_RefusedDevices.begin(), g_RefusedDevices.end(), identity) != g_RefusedDevices.end();
+}
+
+void MarkRefused(LPCWSTR usbInterfacePath)
+{
+    if (!IsRefused(usbInterfacePath))
+        g_RefusedDevices.push_back(IdentityOf(usbInterfacePath));
+}
+
+// Windows told of the removal of a USB-class interface: whatever comes under
+// its identity later (on the same port, or with the same serial number) is
+// looked at afresh.
+void ForgetRefused(LPCWSTR usbInterfacePath)
+{
+    const std::wstring identity = IdentityOf(usbInterfacePath);
+    g_RefusedDevices.erase(std::remove(g_RefusedDevices.begin(), g_RefusedDevices.end(), identity),
+                           g_RefusedDevices.end());
+}
+
+// A present USB-class interface a connect may take: of the VID and PID, and,
+// once a device was attached since the owner's connect, of that device only.
+// The watching passes over the devices it refused.
+BOOL IsCandidate(LPCWSTR path, WORD wVid, WORD wPid, ModelCheck check)
+{
+    return PathMatchesVidPid(path, wVid, wPid, FALSE) &&
+           (g_szConnectedPath[0] == 0 || IsSameInterfacePath(path, g_szConnectedPath)) &&
+           !(check == ModelCheck::OnAttach && IsRefused(path));
+}
 
 // Connects again with what the owner gave last time, unless the attached
 // device still answers. Only to that same device: the owner works on the
@@ -58,8 +108,46 @@ void ReconnectIfGone()
 {
     if (ProbeDevice())
         return;
-    ConnectChoosing(DeviceChoice::SameDevice, ModelCheck::OnAttach,
-                    {g_wVid, g_wPid, g_hNotifyWnd, g_pfnNotify, g_uArrivalMsg, g_uRemovalMsg});
+    ConnectChoosing(DeviceChoice::SameDevice, ModelCheck::OnAttach, SavedRequest());
+}
+
+// The device tree changed while nothing is attached: a device of the VID and
+// PID may have become whole meanwhile (its HID function, which tells the
+// model, comes after its USB device). With nothing attached there is nothing
+// to detach, so each device that may be taken has its model read from its
+// own HID function first, the last one listed first, as a connect takes
+// them; only a device of a model the tools take is connected. No attach and
+// no request reaches a device of another model, and one whose model was read
+// and refused is not looked at again until it is unplugged: the device tree
+// changes whenever any device comes or goes.
+void LookAgainBeforeAttaching()
+{
+    struct Candidate {
+        std::wstring path;
+        WCHAR szInstance[DEVICE_INSTANCE_CHARS];
+    };
+    std::vector<Candidate> candidates;
+    EnumInterfacePaths(GUID_DEVINTERFACE_USB_DEVICE, UnreadableDetail::EndsEnumeration,
+                       [&](LPCWSTR path, DEVINST node) {
+                           if (IsCandidate(path, g_wVid, g_wPid, ModelCheck::OnAttach)) {
+                               candidates.push_back(Candidate{path, {}});
+                               // The USB-class interface lives on the USB device itself.
+                               UsbDeviceInstanceOf(node, DEPTH_USB_DEVICE, candidates.back().szInstance);
+                           }
+                           return TRUE;
+                       });
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+        switch (CheckModelBeforeAttach(g_wVid, g_wPid, it->szInstance)) {
+        case ModelVerdict::Accepted:
+            ConnectChoosing(DeviceChoice::SameDevice, ModelCheck::OnAttach, SavedRequest(), it->path.c_str());
+            return;
+        case ModelVerdict::Refused:
+            MarkRefused(it->path.c_str());
+            break;
+        case ModelVerdict::NoHidFunction:
+            break;
+        }
+    }
 }
 
 // TRUE when the notification is the removal of the interface the owner connected to.
@@ -125,7 +213,7 @@ int AttachFound(WORD wVid, WORD wPid, WCHAR (&path)[DEVICE_PATH_CHARS])
     return nResult;
 }
 
-int ConnectChoosing(DeviceChoice choice, ModelCheck check, const ConnectRequest& request)
+int ConnectChoosing(DeviceChoice choice, ModelCheck check, const ConnectRequest& request, LPCWSTR pszOnlyPath)
 {
     BOOL bWasAttached = FALSE;
     if (!BeginConnect(kConnection, request, GUID_DEVINTERFACE_USB_DEVICE, &bWasAttached))
@@ -136,6 +224,9 @@ int ConnectChoosing(DeviceChoice choice, ModelCheck check, const ConnectRequest&
         g_szConnectedPath[0] = 0;
         g_bConnectedDeviceGone = FALSE;
     }
+    // The owner asks: every device is looked at afresh.
+    if (check == ModelCheck::ByOwner)
+        g_RefusedDevices.clear();
 
     WCHAR szPath[DEVICE_PATH_CHARS] = {};
     WCHAR szInstance[DEVICE_INSTANCE_CHARS] = {};
@@ -147,8 +238,8 @@ int ConnectChoosing(DeviceChoice choice, ModelCheck check, const ConnectRequest&
     // long for the parser matches nothing, so every match fits szPath.
     EnumInterfacePaths(GUID_DEVINTERFACE_USB_DEVICE, UnreadableDetail::EndsEnumeration,
                        [&](LPCWSTR path, DEVINST node) {
-                           if (bSearch && PathMatchesVidPid(path, request.wVid, request.wPid, FALSE) &&
-                               (g_szConnectedPath[0] == 0 || IsSameInterfacePath(path, g_szConnectedPath))) {
+                           if (bSearch && IsCandidate(path, request.wVid, request.wPid, check) &&
+                               (pszOnlyPath == NULL || IsSameInterfacePath(path, pszOnlyPath))) {
                                wcscpy(szPath, path);
                                // The USB-class interface lives on the USB device itself.
                                UsbDeviceInstanceOf(node, DEPTH_USB_DEVICE, szInstance);
@@ -163,10 +254,14 @@ int ConnectChoosing(DeviceChoice choice, ModelCheck check, const ConnectRequest&
         wcscpy(szFound, szPath);  // the attach rewrites szPath into the attach form
         wcscpy(g_szDeviceInstance, szInstance);
         nResult = AttachFound(request.wVid, request.wPid, szPath);
-        if (nResult != CONNECT_ATTACH_REFUSED && check == ModelCheck::OnAttach &&
-            !ReadAcceptedModel(request.wVid, request.wPid, NULL)) {
-            LetGoOfFound();
-            nResult = CONNECT_NOT_FOUND;
+        if (nResult != CONNECT_ATTACH_REFUSED && check == ModelCheck::OnAttach) {
+            const ModelVerdict verdict = CheckAttachedModel(request.wVid, request.wPid, NULL);
+            if (verdict != ModelVerdict::Accepted) {
+                LetGoOfFound();
+                nResult = CONNECT_NOT_FOUND;
+            }
+            if (verdict == ModelVerdict::Refused)
+                MarkRefused(szFound);
         }
         if (nResult != CONNECT_ATTACH_REFUSED && nResult != CONNECT_NOT_FOUND)
             wcscpy(g_szConnectedPath, szFound);
@@ -225,9 +320,11 @@ void HandleDeviceChange(WPARAM wParam, LPARAM lParam)
         // tells its model) was let go again; Windows tells of that function
         // coming as a change of the device tree, so look again then.
         if (wParam == DBT_DEVNODES_CHANGED && !g_bAttached && !g_bConnectedDeviceGone)
-            ReconnectIfGone();
+            LookAgainBeforeAttaching();
         return;
     }
+    if (const LPCWSTR removed = RemovedInterfaceName(wParam, lParam, GUID_DEVINTERFACE_USB_DEVICE))
+        ForgetRefused(removed);
     // The removal of the interface connected to means that device has gone,
     // whatever answers now; any other arrival or removal may have been ours
     // (a message handled late tells of a device as it was), so the probe decides.
@@ -241,6 +338,9 @@ void CALLBACK ReconnectTimerProc(HWND /*hWnd*/, UINT /*uMsg*/, UINT_PTR idEvent,
 {
     if (idEvent != g_uReconnectTimer)
         return;
+    // Without a registration the removal of a refused device goes untold, and
+    // another device may have come under its identity meanwhile.
+    g_RefusedDevices.clear();
     ReconnectIfGone();
     sys::KillTimer(NULL, g_uReconnectTimer);
     g_uReconnectTimer = 0;

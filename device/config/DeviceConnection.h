@@ -37,8 +37,8 @@ int ConnectDevice(WORD wVid, WORD wPid, HWND hWnd, DeviceNotifyProc pfnNotify, U
 // is then 0); before any was attached, any match; none once Windows told of
 // the removal of that device's interface. The monitoring's reconnect uses it
 // (and checks the model of what it attached, letting go of a device of a
-// model no tool takes), and so does an owner that connects again to the
-// device it had.
+// model no tool takes, and passes over the devices it refused so), and so
+// does an owner that connects again to the device it had.
 int ConnectSameDevice(WORD wVid, WORD wPid, HWND hWnd, DeviceNotifyProc pfnNotify, UINT uArrivalMsg,
                       UINT uRemovalMsg);
 
@@ -47,7 +47,11 @@ BOOL DetachDevice();
 
 // Every WM_DEVICECHANGE of the owner window comes here. The removal of the
 // interface connected to ends the attachment at once (removal message); any
-// other change of a USB-class interface lets the probe decide.
+// other change of a USB-class interface lets the probe decide. A change of
+// the device tree while nothing is attached looks again for the device,
+// reading each one's model from its HID function before attaching it; a
+// device whose model the watching read and refused is passed over until
+// Windows tells of the removal of its USB-class interface.
 void HandleDeviceChange(WPARAM wParam, LPARAM lParam);
 
 void CALLBACK ReconnectTimerProc(HWND hWnd, UINT uMsg, UINT_PTR idEvent, DWORD dwTime);

@@ -20,6 +20,7 @@ WCHAR g_szDevicePath[DEVICE_PATH_CHARS] = {};
 WCHAR g_szDeviceInstance[DEVICE_INSTANCE_CHARS] = {};
 WCHAR g_szConnectedPath[DEVICE_PATH_CHARS] = {};
 BOOL g_bConnectedDeviceGone = FALSE;
+std::vector<std::wstring> g_RefusedDevices;
 WCHAR g_szDriverPath[DRIVER_PATH_CHARS] = {};
 
 void ResetDeviceAccessState()
@@ -44,5 +45,6 @@ void ResetDeviceAccessState()
     g_szDeviceInstance[0] = 0;
     g_szConnectedPath[0] = 0;
     g_bConnectedDeviceGone = FALSE;
+    g_RefusedDevices.clear();
     g_szDriverPath[0] = 0;
 }

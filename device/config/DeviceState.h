@@ -8,6 +8,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "device/ChipType.h"
 #include "device/DeviceNotify.h"  // WM_DEVICE_ARRIVAL, WM_DEVICE_REMOVAL, DeviceNotifyProc
 #include "device/DeviceTree.h"    // DEVICE_INSTANCE_CHARS
@@ -46,6 +49,12 @@ extern WCHAR g_szConnectedPath[DEVICE_PATH_CHARS];
 // reconnect attaches nothing until the owner connects again (whatever comes
 // back under that path may be another device on the same port).
 extern BOOL g_bConnectedDeviceGone;
+// The devices, each by the identity of its USB-class interface
+// (DeviceIdentityOf, device/VidPidPath.h), whose model the watching read
+// from their own HID function and refused: it looks at none of them again
+// until Windows tells of its removal. The owner's connect and the reconnect
+// timer look at every device afresh.
+extern std::vector<std::wstring> g_RefusedDevices;
 extern WCHAR g_szDriverPath[DRIVER_PATH_CHARS];
 
 // Back to the start-up values; for tests, which share one process.

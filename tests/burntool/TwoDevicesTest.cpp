@@ -276,6 +276,43 @@ TEST_F(TwoDevicesTest, StartWithTwoDevicesBurnsNone)
     EXPECT_EQ(DeviceImage(""), sim::EepromImage(b));
 }
 
+// An image copied from one board to another with FILE -> EEPROM gives two
+// devices one USB serial number. Windows names the one plugged in second from
+// its port, so each is a device of its own: while both are there none is
+// burned, and once one of them goes, the one left is checked and burned, and
+// the one that went is not written.
+TEST_F(TwoDevicesTest, DevicesWithOneSerialNumberAreTwoDevices)
+{
+    for (const bool firstLeaves : {true, false}) {
+        SCOPED_TRACE(firstLeaves ? "the first one leaves" : "the second one leaves");
+        StartOver();
+        const std::vector<BYTE> copied = DeviceImage("QX0000042");
+        const int a = AddDevice(L"QXA510", copied, kVid, kPid, 1);
+        sim::SetPresent(a, false);
+        sim::SetPresent(a, true);  // enumerated with the serial number its EEPROM gives
+        OpenDialog();
+        ASSERT_TRUE(Enabled(IDC_BURN));
+
+        const int b = AddDevice(L"QXA510", copied, kVid, kPid, 2);
+        sim::SetPresent(b, false);
+        PlugDevice(b);
+        EXPECT_EQ(std::vector<std::string>{kSeveralDevices}, Asked());
+        EXPECT_FALSE(Enabled(IDC_BURN));
+        m_questions->Clear();
+
+        const int gone = firstLeaves ? a : b;
+        const int left = firstLeaves ? b : a;
+        UnplugDevice(gone);
+        EXPECT_TRUE(Asked().empty());
+        ASSERT_TRUE(Enabled(IDC_BURN));
+        EXPECT_EQ("QX0000042", Text(IDC_DEVICE_SERIAL));
+        Burn();
+        ExpectBurnEnded(true, 4);
+        EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(left));
+        EXPECT_EQ(copied, sim::EepromImage(gone));
+    }
+}
+
 // CheckSN protects a serial number only when it can be read: an EEPROM that
 // cannot be read refuses the device with CheckSN on, and changes nothing with
 // it off.

@@ -63,6 +63,63 @@ TEST_F(AttachedModelDlgTest, QXA510PluggedInAfterAQXA561IsConnectedAndSaveWrites
     EXPECT_EQ(HeldImage(), sim::EepromImage(b));
 }
 
+// The same with one USB serial number on both, as FILE -> EEPROM makes it:
+// the QXA510, plugged in while the QXA561 goes by that number, is named from
+// its port, so Connect finds it and reads its model, not the QXA561's.
+TEST_F(AttachedModelDlgTest, QXA510WithTheSerialNumberOfAQXA561IsConnectedAsItself)
+{
+    const std::vector<BYTE> image = sim::SampleImage(kVid, kPid, "QX0000042");
+    const int a = AddOnPort(L"QXA561", 1, image);
+    const int b = AddOnPort(L"QXA510", 2, image);
+    for (const int id : {a, b}) {
+        sim::Unplug(id);
+        sim::Plug(id);  // enumerated with the serial number its EEPROM gives
+    }
+    OpenMainDialog();
+
+    ASSERT_TRUE(ConnectToDefaultDevice());
+    EXPECT_TRUE(Asked().empty());
+    std::wstring attachForm = sim::Device(b).usbPath;
+    attachForm[1] = L'?';
+    EXPECT_EQ(attachForm, sim::AttachedPath());
+
+    m_questions->Clear();
+    sim::SetEepromImage(b, Erased());
+    Click(IDC_SAVE_EEPROM);
+    EXPECT_EQ(std::vector<std::string>{kSavedText}, Asked());
+    EXPECT_EQ(image, sim::EepromImage(a));
+    EXPECT_EQ(image, sim::EepromImage(b));
+}
+
+// Connect found nothing, so the dialog goes on watching for the device. A
+// QXA561 plugged in is looked at once; the device-tree changes of other
+// devices that follow reach it no more, and the user's Connect still checks
+// it, and refuses it, as it checks any device.
+TEST_F(AttachedModelDlgTest, RefusedModelPluggedInAfterAFailedConnectIsLeftAlone)
+{
+    OpenMainDialog();
+    ASSERT_FALSE(ConnectToDefaultDevice());
+    const int refused = AddOnPort(L"QXA561", 1, Erased());
+    const int other = sim::AddDevice(sim::AcceptedDevice(0x046D, 0xC077, L"USBMIC", 2));
+    sim::SetPresent(refused, false);
+    sim::SetPresent(other, false);
+    sim::Plug(refused);
+    PumpMessages();
+
+    sim::ClearIoctlLog();
+    sim::Plug(other);
+    sim::Unplug(other);
+    sim::SendDevNodesChanged();
+    PumpMessages();
+    EXPECT_TRUE(sim::IoctlLog().empty());
+
+    m_questions->Clear();
+    EXPECT_FALSE(ConnectToDefaultDevice());
+    EXPECT_EQ(std::vector<std::string>{kCannotFind}, Asked());
+    EXPECT_FALSE(sim::IoctlLog().empty());
+    EXPECT_EQ(Erased(), sim::EepromImage(refused));
+}
+
 // A, connected, is swapped on its port for B while the dialog is busy; the
 // removal and the arrival reach it afterwards. Neither has a serial number,
 // so B comes under A's path. The dialog disconnects and B keeps its EEPROM.

@@ -40,6 +40,17 @@ protected:
         MakeAttachForm(&path[0]);
         return path;
     }
+    // A is connected and B comes: Refresh reads A again.
+    void PlugBThenRefreshReadsA()
+    {
+        sim::Plug(m_b);
+        PumpMessages();
+        Click(IDC_REFRESH);
+        EXPECT_EQ(std::vector<std::string>{kRefreshQuestion}, Asked());
+        EXPECT_TRUE(IsConnected());
+        EXPECT_EQ(AttachedTo(m_a), sim::AttachedPath());
+        EXPECT_EQ(m_imageOfA, HeldImage());
+    }
 
     const std::vector<BYTE> m_imageOfA = sim::SampleImage(kVid, kPid, "QX000000A");
     const std::vector<BYTE> m_imageOfB = sim::SampleImage(kVid, kPid, "QX000000B");
@@ -110,12 +121,32 @@ TEST_F(TwoDevicesDlgTest, RefreshReadsTheSameDeviceAgainWhileAnotherIsPresent)
     AddDevices(m_imageOfA);
     OpenMainDialog();
     ASSERT_TRUE(ConnectToDefaultDevice());
-    sim::Plug(m_b);
-    PumpMessages();
+    PlugBThenRefreshReadsA();
+}
 
-    Click(IDC_REFRESH);
-    EXPECT_EQ(std::vector<std::string>{kRefreshQuestion}, Asked());
-    EXPECT_TRUE(IsConnected());
-    EXPECT_EQ(AttachedTo(m_a), sim::AttachedPath());
-    EXPECT_EQ(m_imageOfA, HeldImage());
+// B carries A's serial number (an image copied from one board to another)
+// and is plugged in while A is connected: Windows names B from its port, so
+// Refresh reads A again, not B, and A's removal leaves B untouched.
+TEST_F(TwoDevicesDlgTest, DeviceWithTheConnectedOnesSerialNumberIsNotTakenForIt)
+{
+    std::vector<BYTE> copied = m_imageOfA;
+    copied[EEPROM_PRODUCT_OFFSET + 1] = 'X';  // the same serial number, told apart by the product
+    // B is listed before A, so a path both shared would lead to B.
+    m_b = sim::AddDevice(sim::AcceptedDevice(kVid, kPid, L"QXA510", 2));
+    sim::SetEepromImage(m_b, copied);
+    sim::Unplug(m_b);
+    m_a = sim::AddDevice(sim::AcceptedDevice(kVid, kPid, L"QXA510", 1));
+    sim::SetEepromImage(m_a, m_imageOfA);
+    sim::Unplug(m_a);
+    sim::Plug(m_a);  // enumerated with the serial number its EEPROM gives
+    OpenMainDialog();
+    ASSERT_TRUE(ConnectToDefaultDevice());
+    ASSERT_EQ(m_imageOfA, HeldImage());
+    PlugBThenRefreshReadsA();
+
+    sim::Unplug(m_a);
+    PumpMessages();
+    EXPECT_TRUE(IsDisconnected());
+    EXPECT_EQ(L"", sim::AttachedPath());
+    EXPECT_EQ(copied, sim::EepromImage(m_b));
 }

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <dbt.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,90 @@ TEST_F(AttachedDeviceTest, SamePortSwapFoundByTheReconnectTimerIsCheckedLikeACon
     EXPECT_FALSE(g_bAttached);
     EXPECT_EQ(L"", sim::AttachedPath());
     EXPECT_EQ(CHIP_NONE, g_nChipType);
+}
+
+// Watching with nothing attached (the owner's connect found nothing), a
+// device of a model no tool takes is plugged in. Its model is read from its
+// own HID function once that function is there, and from then on the changes
+// of the device tree that come whenever any device comes or goes reach it no
+// more: no attach, no request, no further read of its model (each read of a
+// model string that cannot be read holds the owner's thread for a second).
+// Unplugged, whatever is plugged into its port next is looked at afresh.
+TEST_F(AttachedDeviceTest, WatchingLeavesADeviceOfARefusedModelAloneUntilItIsUnplugged)
+{
+    struct Case {
+        const char* name;
+        std::map<ULONG, int> failReads;  // of its HID strings, as HidSpec has them
+        int sleepsOfOneLook;             // a failed read of string 50 or 80 pauses 50 ms
+    };
+    const Case cases[] = {
+        {"a QXA561 (string 50 unreadable, 80 read)", {{50, -1}}, 1},
+        {"a model that cannot be read", {{50, -1}, {80, -1}}, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(TearDown());
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        const int refused = AddDevice(L"QXA561", 1);
+        sim::Device(refused).hids[0].failReads = c.failReads;
+        const int next = AddDevice(L"QXA510", 2);
+        const int other = sim::AddDevice(sim::AcceptedDevice(0x046D, 0xC077, L"USBMIC", 3));
+        for (const int id : {refused, next, other})
+            sim::SetPresent(id, false);
+        ASSERT_EQ(CONNECT_NOT_FOUND, Connect());
+
+        sim::Plug(refused);
+        EXPECT_EQ(c.sleepsOfOneLook, sim::SleepCalls());
+        sim::ClearIoctlLog();
+        sim::SendDevNodesChanged();
+        sim::Plug(other);
+        sim::Unplug(other);
+        sim::SendDevNodesChanged();
+        EXPECT_TRUE(sim::IoctlLog().empty());
+        EXPECT_EQ(c.sleepsOfOneLook, sim::SleepCalls());
+        EXPECT_TRUE(m_owner.Posted().empty());
+        EXPECT_FALSE(g_bAttached);
+
+        // A device without a serial number plugged into its port has its paths.
+        sim::Unplug(refused);
+        ASSERT_TRUE(sim::SetPort(next, 1));
+        sim::Plug(next);
+        ASSERT_EQ(sim::Device(refused).usbPath, sim::Device(next).usbPath);
+        EXPECT_EQ(std::vector<UINT>{WM_DEVICE_ARRIVAL}, m_owner.Posted());
+        EXPECT_EQ(AttachFormOf(next), sim::AttachedPath());
+        EXPECT_EQ(CHIP_QXA510, g_nChipType);
+    }
+}
+
+// The owner's connect looks at every device afresh: a device whose model
+// the watching could not read, connected by the owner once it reads, is not
+// passed over by the reconnect that follows a probe it missed.
+TEST_F(AttachedDeviceTest, OwnersConnectLooksAfreshAtADeviceTheWatchingRefused)
+{
+    ASSERT_EQ(CONNECT_NOT_FOUND, Connect());
+    const int id = AddDevice(L"QXA510", 1);
+    sim::Device(id).hids[0].failReads = {{50, -1}, {80, -1}};
+    sim::SetPresent(id, false);
+    sim::Plug(id);
+    ASSERT_FALSE(g_bAttached);
+
+    sim::Device(id).hids[0].failReads.clear();
+    ASSERT_EQ(CONNECT_OK, Connect());
+    m_owner.Posted();
+    bool bMissed = false;
+    sim::FailRequests([&](const sim::IoctlRecord& r, int) {
+        const bool bFail = !bMissed && r.wValue == 1;  // the liveness probe, once
+        bMissed = bMissed || bFail;
+        return bFail;
+    });
+    const int other = sim::AddDevice(sim::AcceptedDevice(0x046D, 0xC077, L"USBMIC", 3));
+    sim::SetPresent(other, false);
+    sim::Plug(other);
+
+    EXPECT_TRUE(bMissed);
+    EXPECT_TRUE(m_owner.Posted().empty());
+    EXPECT_TRUE(g_bAttached);
+    EXPECT_EQ(AttachFormOf(id), sim::AttachedPath());
 }
 
 // The removal of another device's interface is no removal of the one attached.

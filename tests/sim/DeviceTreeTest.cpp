@@ -109,4 +109,67 @@ TEST_F(DeviceTreeTest, SharedPathOpensTheDevicePluggedIn)
     EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), ::GetLastError());
 }
 
+// Two devices whose EEPROMs give one serial number (an image copied from one
+// board to another): Windows gives no two present devices one instance ID,
+// so the one plugged in while the other goes by it is named from its port,
+// and keeps that name until it is plugged in again.
+TEST_F(DeviceTreeTest, SerialNumberAlreadyPresentNamesTheDeviceFromItsPort)
+{
+    const std::vector<BYTE> image = sim::SampleImage(kVid, kPid, "QX0000042");
+    const auto addWithImage = [&](const wchar_t* model, int port) {
+        const int id = sim::AddDevice(sim::AcceptedDevice(kVid, kPid, model, port));
+        sim::SetEepromImage(id, image);
+        sim::Unplug(id);
+        sim::Plug(id);
+        return id;
+    };
+    const int first = addWithImage(L"QXA561", 1);
+    const int second = addWithImage(L"QXA510", 2);
+    const std::wstring bySerial = L"USB\\VID_1E5A&PID_0A10\\QX0000042";
+    const std::wstring byPort2 = L"USB\\VID_1E5A&PID_0A10\\5&1A2B3C&0&2";
+
+    EXPECT_EQ(bySerial, sim::DeviceInstanceId(first));
+    EXPECT_EQ(byPort2, sim::DeviceInstanceId(second));
+    const std::vector<std::wstring> both = {bySerial, byPort2};
+    EXPECT_EQ(both, DevicesOf(GUID_DEVINTERFACE_USB_DEVICE, DEPTH_USB_DEVICE));
+    EXPECT_EQ(both, DevicesOf(KSCATEGORY_AUDIO, DEPTH_USB_FUNCTION));
+    EXPECT_EQ(both, DevicesOf(HidClass(), DEPTH_HID_COLLECTION));
+    // Each device's own paths lead to it.
+    for (const int id : {first, second}) {
+        const sim::DeviceSpec spec = sim::Device(id);
+        EXPECT_NE(spec.usbPath, sim::Device(id == first ? second : first).usbPath);
+        HANDLE h = sys::CreateFileW(spec.hids[0].path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, FILE_FLAG_OVERLAPPED,
+                                    NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h);
+        WCHAR model[10] = {};
+        EXPECT_TRUE(sys::HidD_GetIndexedString(h, 50, model, sizeof(model)));
+        EXPECT_EQ(spec.hids[0].strings.at(50), model);
+        sys::CloseHandle(h);
+    }
+
+    // The first one leaves: the second keeps its name until it is plugged in again.
+    sim::Unplug(first);
+    EXPECT_EQ(byPort2, sim::DeviceInstanceId(second));
+    sim::Unplug(second);
+    sim::Plug(second);
+    EXPECT_EQ(bySerial, sim::DeviceInstanceId(second));
+    // Now the first one comes back to a serial number that is taken.
+    sim::Plug(first);
+    EXPECT_EQ(L"USB\\VID_1E5A&PID_0A10\\5&1A2B3C&0&1", sim::DeviceInstanceId(first));
+
+    // Added present, as at the start of a -sim program: the one added later is named from its port.
+    sim::Install();
+    const auto numbered = [&](int port) {
+        sim::DeviceSpec spec = sim::AcceptedDevice(kVid, kPid, L"QXA510", port);
+        for (size_t i = 0; i + 1 < image.size(); i += 2)
+            spec.chip.eeprom[i / 2] = MAKEWORD(image[i], image[i + 1]);
+        return spec;
+    };
+    const int added1 = sim::AddDevice(numbered(3));
+    const int added2 = sim::AddDevice(numbered(4));
+    EXPECT_EQ(bySerial, sim::DeviceInstanceId(added1));
+    EXPECT_EQ(L"USB\\VID_1E5A&PID_0A10\\5&1A2B3C&0&4", sim::DeviceInstanceId(added2));
+}
+
 }  // namespace
