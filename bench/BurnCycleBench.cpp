@@ -5,9 +5,9 @@
 // words (5 ms each), reading them back (10 ms each) and the dialog's reading
 // of the device's strings afterwards (2 header words, then all 51). Anything
 // above them is our own overhead, the recording of the serial number in the
-// INI file and the count of the verified burn included: every round burns a
-// device plugged in afresh, which takes a number of its own. The target is a
-// ratio of at most 1.03.
+// INI file and the backup file and the count of the verified burn included,
+// each flushed to the disk: every round burns a device plugged in afresh,
+// which takes a number of its own. The target is a ratio of at most 1.03.
 #include "burntool/BurnDeviceState.h"
 #include "burntool/QxBurnDlg.h"
 #include "mfclite/TestSeam.h"
@@ -36,7 +36,8 @@ const double kMandatedSeconds = EEPROM_WORD_COUNT * kWordWriteSeconds + EEPROM_W
 const WORD kVid = 0x1E5A;
 const WORD kPid = 0x0A10;
 
-// A folder of the benchmark's own with the program's INI file and image file.
+// A folder of the benchmark's own with the program's INI file, the backup
+// file and the image file.
 struct CBenchFolder {
     std::string path;
 
@@ -50,7 +51,8 @@ struct CBenchFolder {
                                 "BurnfileName=image.bin\r\nCheckSN=0\r\nSN_Title=QX\r\nSN_StartNum=0000001\r\n"
                                 "RollingCode=1\r\nUpdateCount=0\r\n";
         const std::vector<BYTE> image = sim::SampleImage(kVid, kPid);
-        return Write("QxBurn.ini", ini.data(), ini.size()) && Write("image.bin", image.data(), image.size());
+        return Write("QxBurn.ini", ini.data(), ini.size()) && Write("IniBackup.ini", ini.data(), ini.size()) &&
+               Write("image.bin", image.data(), image.size());
     }
 
     bool Write(const char* name, const void* data, size_t size) const
@@ -159,13 +161,15 @@ int main()
     }
     sim::Uninstall();
 
-    // Each round recorded a number of its own.
-    char szStartNum[32] = {};
-    ::GetPrivateProfileStringA("UPDATE_MAIN", "SN_StartNum", "", szStartNum, sizeof(szStartNum),
-                               (folder.path + "QxBurn.ini").c_str());
-    if (std::string(szStartNum) != "000000" + std::to_string(kRounds + 1)) {
-        std::printf("burn_bench: SN_StartNum is %s after %d burns\n", szStartNum, kRounds);
-        return 2;
+    // Each round recorded a number of its own, in both files.
+    for (const char* name : {"QxBurn.ini", "IniBackup.ini"}) {
+        char szStartNum[32] = {};
+        ::GetPrivateProfileStringA("UPDATE_MAIN", "SN_StartNum", "", szStartNum, sizeof(szStartNum),
+                                   (folder.path + name).c_str());
+        if (std::string(szStartNum) != "000000" + std::to_string(kRounds + 1)) {
+            std::printf("burn_bench: SN_StartNum in %s is %s after %d burns\n", name, szStartNum, kRounds);
+            return 2;
+        }
     }
 
     std::printf("Burn cycle (click to WM_BURN_FINISHED handled), %d rounds, real clock:\n", kRounds);

@@ -18,12 +18,36 @@ namespace {
 
 const char kSection[] = "UPDATE_MAIN";
 
+const char kValueCut[] = "The INI file %s holds a value of more than 259 characters, which cannot be read whole, so "
+                         "nothing has been burned. \r\n\r\n Please check ini setting-[%s].";
+
 std::atomic<ProfileWriteFunc> g_pfnProfileWrite{nullptr};
+std::atomic<FileFlushFunc> g_pfnFileFlush{nullptr};
 
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file)
 {
     const ProfileWriteFunc pfnWrite = g_pfnProfileWrite.load();
     return pfnWrite ? pfnWrite(section, key, value, file) : WritePrivateProfileStringA(section, key, value, file);
+}
+
+// What the private-profile functions wrote may wait in the system's cache;
+// a power cut then loses it, or leaves the file cut short.
+BOOL FlushFileToDisk(LPCSTR path)
+{
+    // FlushFileBuffers needs a handle that may write; other openers keep theirs.
+    const HANDLE hFile = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return FALSE;
+    const BOOL bFlushed = FlushFileBuffers(hFile);
+    CloseHandle(hFile);
+    return bFlushed;
+}
+
+BOOL FlushFile(LPCSTR path)
+{
+    const FileFlushFunc pfnFlush = g_pfnFileFlush.load();
+    return pfnFlush ? pfnFlush(path) : FlushFileToDisk(path);
 }
 
 // _makepath_s into a scratch buffer that holds any four parts, so a result too
@@ -42,9 +66,10 @@ BOOL JoinPath(char (&out)[MAX_PATH_BYTES], const char* drive, const char* dir, c
     return TRUE;
 }
 
-void CopyText(char (&out)[MAX_PATH], const char* text)
+template <size_t N>
+void CopyText(char (&out)[N], const char* text)
 {
-    size_t length = strnlen(text, MAX_PATH - 1);
+    size_t length = strnlen(text, N - 1);
     std::memcpy(out, text, length);
     out[length] = '\0';
 }
@@ -105,6 +130,11 @@ ProfileWriteFunc SetProfileWriteFunc(ProfileWriteFunc func)
     return g_pfnProfileWrite.exchange(func);
 }
 
+FileFlushFunc SetFileFlushFunc(FileFlushFunc func)
+{
+    return g_pfnFileFlush.exchange(func);
+}
+
 void CBurnSettings::InitIniPaths(const char* pszProgramPath)
 {
     m_szSection[0] = m_szDrive[0] = m_szDir[0] = m_szFileName[0] = m_szExt[0] = '\0';
@@ -135,10 +165,36 @@ void CBurnSettings::InitIniPaths(const char* pszProgramPath)
     }
 }
 
-void CBurnSettings::ReadText(const char* pszKey, char (&szValue)[MAX_PATH]) const
+BOOL CBurnSettings::ReadText(const char* pszKey, char (&szValue)[MAX_PATH_BYTES]) const
 {
+    // Room for MAX_PATH - 1 characters of any code page. A value that fills
+    // the buffer was cut to it; one of MAX_PATH characters or more counts as
+    // cut too, so a file reads alike on every code page. A part of a value is
+    // another value (another image file, another serial number) and is never
+    // taken for it.
     std::memset(szValue, 0, sizeof(szValue));
-    GetPrivateProfileStringA(m_szSection, pszKey, "", szValue, MAX_PATH, m_szIniPath);
+    const DWORD length = GetPrivateProfileStringA(m_szSection, pszKey, "", szValue, MAX_PATH_BYTES, m_szIniPath);
+    if (length + 1 < MAX_PATH_BYTES && FitsMaxPath(szValue))
+        return TRUE;
+    std::memset(szValue, 0, sizeof(szValue));
+    return FALSE;
+}
+
+BOOL CBurnSettings::LoadText(const char* pszKey, char (&szValue)[MAX_PATH_BYTES])
+{
+    if (ReadText(pszKey, szValue))
+        return TRUE;
+    if (m_strCutKey.IsEmpty())
+        m_strCutKey = pszKey;
+    return FALSE;
+}
+
+CString CBurnSettings::CutValueWarning() const
+{
+    CString strWarning;
+    if (!m_strCutKey.IsEmpty())
+        strWarning.Format(kValueCut, m_szIniPath, m_strCutKey.GetString());
+    return strWarning;
 }
 
 int CBurnSettings::ReadInt(const char* pszKey) const
@@ -148,13 +204,14 @@ int CBurnSettings::ReadInt(const char* pszKey) const
 
 void CBurnSettings::LoadIniSettings()
 {
+    m_strCutKey.Empty();
     if (!HasIniPaths())
         return;
 
-    char szValue[MAX_PATH];
+    char szValue[MAX_PATH_BYTES];
     for (int nRead = 0; nRead < 2; ++nRead) {
-        ReadText("VendorId", szValue);
-        if (szValue[0] != '\0') {
+        // A value too long to be read is there all the same: the file is not damaged.
+        if (!LoadText("VendorId", szValue) || szValue[0] != '\0') {
             CopyText(m_szVendorId, szValue);
             m_strVid.Format("0x%s", m_szVendorId);
             break;
@@ -162,16 +219,18 @@ void CBurnSettings::LoadIniSettings()
         RepairIniFromBackup();
     }
 
-    ReadText("DeviceId", szValue);
+    LoadText("DeviceId", szValue);
     CopyText(m_szDeviceId, szValue);
     m_strPid.Format("0x%s", m_szDeviceId);
 
     // Named relative to the program's folder and used as written: no extension is added.
-    ReadText("BurnfileName", szValue);
-    JoinPath(m_szBurnFilePath, m_szDrive, m_szDir, szValue, "");
+    if (LoadText("BurnfileName", szValue))
+        JoinPath(m_szBurnFilePath, m_szDrive, m_szDir, szValue, "");
+    else
+        m_szBurnFilePath[0] = '\0';
 
-    ReadText("SN_Title", m_szSnTitle);
-    ReadText("SN_StartNum", m_szSnStartNum);
+    LoadText("SN_Title", m_szSnTitle);
+    LoadText("SN_StartNum", m_szSnStartNum);
     m_strNewSerial.Format("%s%s", m_szSnTitle, m_szSnStartNum);
 
     m_nAutoBurn = ReadInt("AutoBurn");
@@ -236,12 +295,13 @@ CBurnSettings::Record CBurnSettings::RecordSerialNumber(CString& strSerial)
     // Only the number the file still holds is recorded: a file edited since
     // it was loaded, or one that cannot be read (held open without sharing
     // by another program), keeps what it says.
-    char szHeld[MAX_PATH];
-    ReadText("SN_StartNum", szHeld);
+    char szHeld[MAX_PATH_BYTES];
+    if (!ReadText("SN_StartNum", szHeld))
+        return Record::NotWritten;
     if (std::strcmp(szHeld, m_szSnStartNum) != 0) {
         // A file that cannot be read gives nothing at all; one that still
         // gives its VendorId was edited.
-        char szVendorId[MAX_PATH];
+        char szVendorId[MAX_PATH_BYTES];
         ReadText("VendorId", szVendorId);
         return szVendorId[0] != '\0' ? Record::Changed : Record::NotWritten;
     }
@@ -256,12 +316,33 @@ CBurnSettings::Record CBurnSettings::RecordSerialNumber(CString& strSerial)
     // folder gone: only a number read back as written is on record.
     if (!WriteProfileString(kSection, "SN_StartNum", strNext, m_szIniPath))
         return Record::NotWritten;
-    char szWritten[MAX_PATH];
-    ReadText("SN_StartNum", szWritten);
-    if (strNext != szWritten)
+    char szWritten[MAX_PATH_BYTES];
+    if (!ReadText("SN_StartNum", szWritten) || strNext != szWritten)
         return Record::NotWritten;
+    // On the disk before the first word of the burn, which follows this.
+    if (!FlushFile(m_szIniPath))
+        return Record::NotWritten;
+    // The backup file a damaged INI file is restored from takes the number
+    // only once the INI file is whole on the disk, so a repair never brings
+    // back a number that may have reached a device: a power cut while the
+    // INI file is rewritten leaves the backup file at the number being
+    // recorded, whose burn has not begun, and one while the backup file is
+    // rewritten leaves the INI file whole.
+    if (!WriteToBackup("SN_StartNum", strNext))
+        return Record::BackupNotWritten;
     CopyText(m_szSnStartNum, strNext);
     return Record::Done;
+}
+
+BOOL CBurnSettings::WriteToBackup(const char* pszKey, const char* pszValue) const
+{
+    // None is made where there is none: a repair then finds nothing, as it would have.
+    if (GetFileAttributesA(m_szIniBackupPath) == INVALID_FILE_ATTRIBUTES) {
+        const DWORD dwError = GetLastError();
+        if (dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND)
+            return TRUE;
+    }
+    return WriteProfileString(kSection, pszKey, pszValue, m_szIniBackupPath) && FlushFile(m_szIniBackupPath);
 }
 
 BOOL CBurnSettings::CountVerifiedBurn()
@@ -273,7 +354,12 @@ BOOL CBurnSettings::CountVerifiedBurn()
         ++m_nUpdateCount;
     CString strCount;
     strCount.Format("%d", m_nUpdateCount);
-    return WriteProfileString(kSection, "UpdateCount", strCount, m_szIniPath);
+    if (!WriteProfileString(kSection, "UpdateCount", strCount, m_szIniPath) || !FlushFile(m_szIniPath))
+        return FALSE;
+    // Only a repair reads the count in the backup file, and what the INI file
+    // holds is right: the operator is not stopped for it.
+    WriteToBackup("UpdateCount", strCount);
+    return TRUE;
 }
 
 CString CBurnSettings::PadWithZeros(CString text, int count)

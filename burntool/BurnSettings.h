@@ -22,6 +22,11 @@ extern const CString g_IniKeyNames[INI_KEY_COUNT];
 // returns the one it replaces; null brings back WritePrivateProfileStringA.
 using ProfileWriteFunc = BOOL(WINAPI*)(LPCSTR, LPCSTR, LPCSTR, LPCSTR);
 ProfileWriteFunc SetProfileWriteFunc(ProfileWriteFunc func);
+// Likewise every flush of the INI file or the backup file to the disk, by the
+// file's path: TRUE once what was written to it is on the disk. Null brings
+// back the system's flush (FlushFileBuffers on a handle to the file).
+using FileFlushFunc = BOOL (*)(LPCSTR);
+FileFlushFunc SetFileFlushFunc(FileFlushFunc func);
 
 class CBurnSettings {
 public:
@@ -35,8 +40,13 @@ public:
     BOOL HasIniPaths() const { return m_szIniPath[0] != '\0' && m_szIniBackupPath[0] != '\0'; }
 
     // Reads every setting. An empty VendorId restores the file from the backup
-    // file and is read once more; at most two repairs per load.
+    // file and is read once more; at most two repairs per load. A text value
+    // of more than MAX_PATH - 1 characters cannot be read whole: it is never
+    // used (its setting reads as empty) and its key is kept in m_strCutKey.
     void LoadIniSettings();
+    // What refuses every burn while the last load found a value it could not
+    // read whole, naming the key and the INI file; empty when there is none.
+    CString CutValueWarning() const;
     // Copies the known keys of a damaged INI file into the backup file, then
     // copies the backup file over the INI file.
     void RepairIniFromBackup();
@@ -50,16 +60,22 @@ public:
         Changed,     // the file, readable, holds another number than the
                      // one loaded: it was edited since; nothing is written
         NotWritten,  // the file cannot be read, or the next number did not
-                     // reach it or did not read back as written
+                     // reach it, did not read back as written or could not
+                     // be flushed to the disk
+        BackupNotWritten,  // the INI file holds the next number, but the
+                           // backup file could not take it
     };
     // Records the number the next burn writes (SN_Title + SN_StartNum as last
     // loaded, given in strSerial) as used, before any of it reaches a device:
     // SN_StartNum is stepped by RollingCode within its width, written and read
-    // back, provided the file still holds the number. Once done,
-    // m_szSnStartNum holds the next number.
+    // back, provided the file still holds the number, and the file is flushed
+    // to the disk; then the backup file, where there is one, takes the next
+    // number too and is flushed. Once done, m_szSnStartNum holds the next number.
     Record RecordSerialNumber(CString& strSerial);
-    // Counts a verified burn in UpdateCount, from the count of the last load:
-    // FALSE when the write failed (the count held here has risen all the same).
+    // Counts a verified burn in UpdateCount, from the count of the last load,
+    // flushed to the disk, and in the backup file where there is one: FALSE
+    // when the INI file's write or flush failed (the count held here has risen
+    // all the same).
     BOOL CountVerifiedBurn();
 
     // text with count zeros in front; a count of 0 or less gives text unchanged.
@@ -69,8 +85,9 @@ public:
     CString m_strPid;        // "0x" + DeviceId text
     CString m_strNewSerial;  // SN_Title + SN_StartNum: the serial number the next burn writes
 
-    char m_szVendorId[MAX_PATH] = {};
-    char m_szDeviceId[MAX_PATH] = {};
+    // Text values hold up to MAX_PATH - 1 characters in any code page.
+    char m_szVendorId[MAX_PATH_BYTES] = {};
+    char m_szDeviceId[MAX_PATH_BYTES] = {};
     char m_szIniPath[MAX_PATH_BYTES] = {};
     char m_szIniBackupPath[MAX_PATH_BYTES] = {};
     char m_szBurnFilePath[MAX_PATH_BYTES] = {};  // empty when the joined path does not fit
@@ -79,8 +96,9 @@ public:
     char m_szDir[MAX_PATH_BYTES] = {};
     char m_szFileName[MAX_PATH_BYTES] = {};
     char m_szExt[MAX_PATH_BYTES] = {};
-    char m_szSnTitle[MAX_PATH] = {};
-    char m_szSnStartNum[MAX_PATH] = {};
+    char m_szSnTitle[MAX_PATH_BYTES] = {};
+    char m_szSnStartNum[MAX_PATH_BYTES] = {};
+    CString m_strCutKey;  // the first key whose value the last load could not read whole
 
     int m_nAutoBurn = 0;
     int m_nCheckSN = 0;
@@ -88,7 +106,14 @@ public:
     int m_nUpdateCount = 0;
 
 private:
-    // A text value of the section into a MAX_PATH buffer; longer values are cut.
-    void ReadText(const char* pszKey, char (&szValue)[MAX_PATH]) const;
+    // A text value of the section. FALSE, and szValue empty, when it does not
+    // come back whole: it has MAX_PATH characters or more.
+    BOOL ReadText(const char* pszKey, char (&szValue)[MAX_PATH_BYTES]) const;
+    // The same for a setting being loaded: the key of a value that is not
+    // read whole is kept in m_strCutKey.
+    BOOL LoadText(const char* pszKey, char (&szValue)[MAX_PATH_BYTES]);
     int ReadInt(const char* pszKey) const;
+    // Where there is a backup file, key takes value in it too, and the file is
+    // flushed to the disk; TRUE when there is none.
+    BOOL WriteToBackup(const char* pszKey, const char* pszValue) const;
 };

@@ -129,6 +129,13 @@ void CQxBurnDlg::BurnDevice()
     {
         // Unshared: nobody may change the file while it is read.
         CFile file;
+        // A setting the INI file holds too long to be read whole names no file
+        // and no number to burn.
+        const CString strCutValue = m_Settings.CutValueWarning();
+        if (!strCutValue.IsEmpty()) {
+            endWithFileError(file, strCutValue);
+            return;
+        }
         if (!file.Open(m_Settings.m_szBurnFilePath, CFile::modeRead | CFile::shareExclusive | CFile::typeBinary)) {
             endWithFileError(file, kFileInvalid);
             return;

@@ -17,6 +17,9 @@ constexpr char kSerialChanged[] =
 constexpr char kSerialNotRecorded[] =
     "The SerialNumber %s cannot be recorded as used in the INI file %s, so nothing has been burned. \r\n\r\n "
     "Please check ini setting-[SN_StartNum].";
+constexpr char kSerialNotBackedUp[] =
+    "The SerialNumber %s cannot be recorded as used in the backup file %s, so nothing has been burned. \r\n\r\n "
+    "Please check ini setting-[SN_StartNum].";
 constexpr char kCountNotAdvanced[] =
     "The update count cannot be advanced: the INI file %s cannot be written. \r\n\r\n Please check ini "
     "setting-[UpdateCount].";
@@ -60,6 +63,10 @@ BOOL CQxBurnDlg::TakeNumberForBurn()
         break;
     case CBurnSettings::Record::NotWritten:
         strRefusal.Format(kSerialNotRecorded, strSerial.GetString(), m_Settings.m_szIniPath);
+        break;
+    case CBurnSettings::Record::BackupNotWritten:
+        // A repair would bring the number back.
+        strRefusal.Format(kSerialNotBackedUp, strSerial.GetString(), m_Settings.m_szIniBackupPath);
         break;
     }
     // Nothing was written to the device. Neither Burn nor AutoBurn tries it

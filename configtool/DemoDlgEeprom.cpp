@@ -100,16 +100,25 @@ void CDemoDlg::OnEepromToFile()
 
     // The user's file is replaced only by a complete image: a failed write leaves it as it was.
     const FileReplaceOutcome outcome = WriteFileReplacing(path, block.bytes, sizeof(block.bytes));
+    // Every failure tells whether the file that had the name is as it was.
+    const char* const pszOldFile =
+        outcome.bOldFile ? "\n\nThe old file is unchanged." : "\n\nNo file has been made under that name.";
     CString text;
     switch (outcome.result) {
     case FileReplaceResult::Written: text = "EEPROM -> File completely"; break;
-    case FileReplaceResult::CannotCreate: text = "Cannot create the file\n\n" + path; break;
-    case FileReplaceResult::CannotWrite: text = "Cannot write the file\n\n" + path; break;
+    case FileReplaceResult::CannotCreate: text = "Cannot create the file\n\n" + path + pszOldFile; break;
+    case FileReplaceResult::CannotWrite: text = "Cannot write the file\n\n" + path + pszOldFile; break;
+    case FileReplaceResult::NoRoomForTemporary:
+        text = "Cannot create the file\n\n" + path +
+               "\n\nThe folder's path is too long to hold a temporary file beside it; please choose a folder "
+               "with a shorter path." +
+               pszOldFile;
+        break;
     case FileReplaceResult::NotInPlace:
         // Nothing is lost, but the user must know where both files went.
         text = "Cannot create the file\n\n" + path +
                "\n\nNeither file has that name now. The EEPROM image was saved as:\n" + outcome.strNewFile +
-               "\n\nThe old file is now:\n" + outcome.strOldFile;
+               "\n\nThe old file, unchanged, is now:\n" + outcome.strOldFile;
         break;
     }
     if (!outcome.strLeftOver.IsEmpty())

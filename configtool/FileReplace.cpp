@@ -15,18 +15,51 @@ FileReplaceCalls g_calls = SystemFileReplaceCalls();
 constexpr DWORD kUserAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// The folder part of path with its trailing separator; "." for a bare name.
+// The folder part of path with its trailing separator; ".\\" for a bare name.
 CString FolderOf(const char* path)
 {
     const int nameStart = FileNameStart(path);
-    return nameStart == 0 ? CString(".") : CString(path).Left(nameStart);
+    return nameStart == 0 ? CString(".\\") : CString(path).Left(nameStart);
 }
 
-// GetTempFileNameA needs room for a name of its own of up to 14 characters
-// after the folder, all within its MAX_PATH-byte buffer.
-bool TooLongForATemporaryName(const CString& folder)
+// A temporary file's name beside the file: a three-letter prefix, a number of
+// up to four hexadecimal digits and ".tmp", the form GetTempFileNameA gives.
+CString TemporaryName(const CString& folder, const char* prefix, UINT number)
 {
-    return folder.GetLength() > MAX_PATH - 14;
+    CString name;
+    name.Format("%s%s%X.tmp", folder.GetString(), prefix, number);
+    return name;
+}
+
+// Whether every temporary name fits beside the file, counted in characters as
+// the 8-bit file calls count them. (GetTempFileNameA counts bytes: it returns
+// into MAX_PATH bytes, which a folder of half as many double-byte characters
+// fills.)
+bool HasRoomForTemporaryNames(const CString& folder)
+{
+    return FitsMaxPath(TemporaryName(folder, "QXC", 0xFFFF)) != FALSE;
+}
+
+// Creates an empty file of a name no other file in the folder has, as
+// GetTempFileNameA does: numbers from the clock's, the next one while a name
+// is taken. FALSE when no file can be created there.
+BOOL CreateTemporaryFile(const CString& folder, const char* prefix, CString& name)
+{
+    const UINT first = ::GetTickCount() & 0xFFFF;
+    for (UINT n = 0; n < 0xFFFF; ++n) {
+        name = TemporaryName(folder, prefix, (first + n) % 0xFFFF + 1);
+        const HANDLE hFile =
+            g_calls.CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (hFile != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(hFile);
+            return TRUE;
+        }
+        const DWORD dwError = ::GetLastError();
+        if (dwError != ERROR_FILE_EXISTS && dwError != ERROR_ALREADY_EXISTS && dwError != ERROR_SHARING_VIOLATION)
+            break;
+    }
+    name.Empty();
+    return FALSE;
 }
 
 bool Exists(const char* path)
@@ -67,23 +100,12 @@ void RemoveTemporary(const char* temp, FileReplaceOutcome& outcome)
     outcome.strLeftOver += temp;
 }
 
-FileReplaceOutcome Outcome(FileReplaceResult result)
+FileReplaceOutcome Outcome(FileReplaceResult result, BOOL bOldFile = FALSE)
 {
     FileReplaceOutcome outcome;
     outcome.result = result;
+    outcome.bOldFile = bOldFile;
     return outcome;
-}
-
-// What the file dialog's choice gets when no temporary file fits beside it:
-// the file itself, created or truncated, then written.
-FileReplaceOutcome WriteFileDirectly(const char* path, const void* data, UINT size)
-{
-    CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
-        return Outcome(FileReplaceResult::CannotCreate);
-    const BOOL bWritten = file.Write(data, size);
-    file.Close();
-    return Outcome(bWritten ? FileReplaceResult::Written : FileReplaceResult::CannotWrite);
 }
 
 // ReplaceFileA keeps the replaced file's attributes and permissions; the
@@ -105,7 +127,7 @@ void KeepUserAttributes(const char* path, DWORD dwAttributes)
 // next is decided by where the files are, not by the error code.
 FileReplaceOutcome ReplaceExisting(const char* temp, const char* path, const CString& folder, DWORD dwAttributes)
 {
-    FileReplaceOutcome outcome = Outcome(FileReplaceResult::CannotCreate);
+    FileReplaceOutcome outcome = Outcome(FileReplaceResult::CannotCreate, TRUE);
     // Whatever keeps the file from being replaced (another opener that does not
     // share it, no right to delete it) shows here, before anything moves.
     HANDLE hCheck = ::CreateFileA(path, GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -117,22 +139,22 @@ FileReplaceOutcome ReplaceExisting(const char* temp, const char* path, const CSt
     ::CloseHandle(hCheck);
 
     // An empty file of a name no other file has; the replace puts the old file there.
-    char szBackup[MAX_PATH] = {};
-    if (!g_calls.GetTempFileNameA(folder, "QXB", 0, szBackup)) {
+    CString strBackup;
+    if (!CreateTemporaryFile(folder, "QXB", strBackup)) {
         RemoveTemporary(temp, outcome);
         return outcome;
     }
 
-    if (g_calls.ReplaceFileA(path, temp, szBackup, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    if (g_calls.ReplaceFileA(path, temp, strBackup, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
         KeepUserAttributes(path, dwAttributes);
         outcome.result = FileReplaceResult::Written;
-        RemoveTemporary(szBackup, outcome);
+        RemoveTemporary(strBackup, outcome);
         return outcome;
     }
     if (Exists(path)) {
         // The old file is where it was; the backup name holds nothing of it.
         RemoveTemporary(temp, outcome);
-        RemoveTemporary(szBackup, outcome);
+        RemoveTemporary(strBackup, outcome);
         return outcome;
     }
     // The old file is under the backup name, the new one under its temporary
@@ -140,16 +162,16 @@ FileReplaceOutcome ReplaceExisting(const char* temp, const char* path, const CSt
     if (g_calls.MoveFileExA(temp, path, MOVEFILE_WRITE_THROUGH)) {
         KeepUserAttributes(path, dwAttributes);
         outcome.result = FileReplaceResult::Written;
-        RemoveTemporary(szBackup, outcome);
+        RemoveTemporary(strBackup, outcome);
         return outcome;
     }
-    if (g_calls.MoveFileExA(szBackup, path, MOVEFILE_WRITE_THROUGH)) {
+    if (g_calls.MoveFileExA(strBackup, path, MOVEFILE_WRITE_THROUGH)) {
         RemoveTemporary(temp, outcome);
         return outcome;
     }
     outcome.result = FileReplaceResult::NotInPlace;
     outcome.strNewFile = temp;
-    outcome.strOldFile = szBackup;
+    outcome.strOldFile = strBackup;
     return outcome;
 }
 
@@ -157,7 +179,7 @@ FileReplaceOutcome ReplaceExisting(const char* temp, const char* path, const CSt
 
 const FileReplaceCalls& SystemFileReplaceCalls()
 {
-    static const FileReplaceCalls calls = {::GetTempFileNameA, ::ReplaceFileA, ::MoveFileExA, ::DeleteFileA};
+    static const FileReplaceCalls calls = {::CreateFileA, ::ReplaceFileA, ::MoveFileExA, ::DeleteFileA};
     return calls;
 }
 
@@ -175,17 +197,20 @@ FileReplaceOutcome WriteFileReplacing(const char* chosenPath, const void* data, 
     // A folder of that name is nothing a file may replace.
     if (dwExisting != INVALID_FILE_ATTRIBUTES && (dwExisting & FILE_ATTRIBUTE_DIRECTORY))
         return Outcome(FileReplaceResult::CannotCreate);
+    const BOOL bOldFile = dwExisting != INVALID_FILE_ATTRIBUTES;
 
     // Beside the file, so that taking its place is a rename within one folder.
+    // Written in place instead, the only copy of the old file would be lost to
+    // a write that stops half way.
     const CString folder = FolderOf(path);
-    if (TooLongForATemporaryName(folder)) return WriteFileDirectly(path, data, size);
-    char szTemp[MAX_PATH] = {};
-    if (!g_calls.GetTempFileNameA(folder, "QXC", 0, szTemp)) return Outcome(FileReplaceResult::CannotCreate);
+    if (!HasRoomForTemporaryNames(folder)) return Outcome(FileReplaceResult::NoRoomForTemporary, bOldFile);
+    CString strTemp;
+    if (!CreateTemporaryFile(folder, "QXC", strTemp)) return Outcome(FileReplaceResult::CannotCreate, bOldFile);
 
-    FileReplaceOutcome outcome = Outcome(FileReplaceResult::CannotCreate);
+    FileReplaceOutcome outcome = Outcome(FileReplaceResult::CannotCreate, bOldFile);
     CFile file;
-    if (!file.Open(szTemp, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
-        RemoveTemporary(szTemp, outcome);
+    if (!file.Open(strTemp, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
+        RemoveTemporary(strTemp, outcome);
         return outcome;
     }
     // On the disk before it replaces anything, so no crash can leave an empty file in its place.
@@ -193,12 +218,12 @@ FileReplaceOutcome WriteFileReplacing(const char* chosenPath, const void* data, 
     file.Close();
     if (!bWritten) {
         outcome.result = FileReplaceResult::CannotWrite;
-        RemoveTemporary(szTemp, outcome);
+        RemoveTemporary(strTemp, outcome);
         return outcome;
     }
-    if (dwExisting != INVALID_FILE_ATTRIBUTES) return ReplaceExisting(szTemp, path, folder, dwExisting);
-    if (!g_calls.MoveFileExA(szTemp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        RemoveTemporary(szTemp, outcome);
+    if (bOldFile) return ReplaceExisting(strTemp, path, folder, dwExisting);
+    if (!g_calls.MoveFileExA(strTemp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        RemoveTemporary(strTemp, outcome);
         return outcome;
     }
     outcome.result = FileReplaceResult::Written;

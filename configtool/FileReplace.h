@@ -10,12 +10,15 @@ enum class FileReplaceResult {
     Written,       // the file at the path holds exactly the bytes
     CannotCreate,  // nothing took the path's place: a file there is as it was
     CannotWrite,   // the bytes could not all be written: a file there is as it was
+    NoRoomForTemporary,  // the folder's path leaves no room for a temporary file's
+                         // name: nothing was written, a file there is as it was
     NotInPlace,    // the old file was moved aside and neither it nor the new file could take
                    // the path again: both are kept, under the names below
 };
 
 struct FileReplaceOutcome {
     FileReplaceResult result = FileReplaceResult::CannotCreate;
+    BOOL bOldFile = FALSE;  // a file had the path before
     CString strNewFile;  // NotInPlace: the complete new file
     CString strOldFile;  // NotInPlace: the file that was at the path
     CString strLeftOver; // temporary files that could not be removed (another program
@@ -26,14 +29,15 @@ struct FileReplaceOutcome {
 // (a short name's long name, a symbolic link's target) and, only once every
 // byte is written, puts that file in its place; a file that was there keeps
 // its name, attributes and permissions, and is kept under a backup name until
-// the new one has its place. A folder too long to hold a temporary name gets
-// the file written directly, as it would without one.
+// the new one has its place. The file is never written in place: a folder
+// whose path leaves no room for a temporary file's name is refused.
 FileReplaceOutcome WriteFileReplacing(const char* path, const void* data, UINT size);
 
 // The file-system calls the replace makes, so a test can make each of them
 // fail the ways Windows documents; bound to the system's own by default.
 struct FileReplaceCalls {
-    UINT(WINAPI* GetTempFileNameA)(LPCSTR, LPCSTR, UINT, LPSTR);
+    // Creates the temporary files (CREATE_NEW, so a name another file has is never taken).
+    HANDLE(WINAPI* CreateFileA)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
     BOOL(WINAPI* ReplaceFileA)(LPCSTR, LPCSTR, LPCSTR, DWORD, LPVOID, LPVOID);
     BOOL(WINAPI* MoveFileExA)(LPCSTR, LPCSTR, DWORD);
     BOOL(WINAPI* DeleteFileA)(LPCSTR);

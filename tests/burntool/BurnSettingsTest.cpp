@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -187,12 +188,81 @@ TEST_F(BurnSettingsTest, BurnFileIsNamedRelativeToTheProgramFolderWithoutAddingA
     }
 }
 
-TEST_F(BurnSettingsTest, LongTextValuesAreCutTo259Characters)
+// A text value of up to 259 characters is read whole, however many bytes its
+// characters take; a longer one is never used in part: its setting reads as
+// empty, and the first such key is named. The values are made of the code
+// page's own characters: on 936, 950 and 932 one of 259 takes 518 bytes, one
+// of 400 more than the buffer holds.
+TEST_F(BurnSettingsTest, TextValuesAreReadWholeOrNotAtAll)
 {
-    WriteIni("VendorId=1E5A\r\nSN_Title=" + std::string(300, 'T') + "\r\nSN_StartNum=0001\r\n");
+    const int folderChars = ::MultiByteToWideChar(CP_ACP, 0, m_folder.Folder().c_str(), -1, nullptr, 0) - 1;
+    struct Key {
+        const char* name;
+        int longest;  // characters that are read whole
+        std::function<std::string(const CBurnSettings&)> setting;
+    };
+    const Key keys[] = {
+        {"VendorId", MAX_PATH - 1, [](const CBurnSettings& s) { return std::string(s.m_szVendorId); }},
+        {"DeviceId", MAX_PATH - 1, [](const CBurnSettings& s) { return std::string(s.m_szDeviceId); }},
+        // The longest name whose path beside the program fits.
+        {"BurnfileName", MAX_PATH - 1 - folderChars,
+         [this](const CBurnSettings& s) {
+             const std::string path = s.m_szBurnFilePath;
+             return path.empty() ? path : path.substr(m_folder.Folder().size());
+         }},
+        {"SN_Title", MAX_PATH - 1, [](const CBurnSettings& s) { return std::string(s.m_szSnTitle); }},
+        {"SN_StartNum", MAX_PATH - 1, [](const CBurnSettings& s) { return std::string(s.m_szSnStartNum); }},
+    };
+    for (const Key& key : keys) {
+        for (const int characters : {key.longest, MAX_PATH, 400}) {
+            SCOPED_TRACE(std::string(key.name) + " of " + std::to_string(characters) + " characters");
+            const std::string value = NonAsciiName(characters);
+            ASSERT_EQ(characters, ::MultiByteToWideChar(CP_ACP, 0, value.c_str(), -1, nullptr, 0) - 1);
+            const bool whole = characters < MAX_PATH;
+            // VendorId itself may be the long value; the others come with one.
+            std::string lines = std::string(key.name) + "=" + value + "\r\n";
+            if (std::strcmp(key.name, "VendorId") != 0)
+                lines = "VendorId=1E5A\r\n" + lines;
+            WriteIni(lines);
+            CBurnSettings settings;
+            settings.InitIniPaths(Path("QxBurn.exe").c_str());
+            settings.LoadIniSettings();
+
+            EXPECT_EQ(whole ? value : "", key.setting(settings));
+            EXPECT_EQ(whole ? "" : key.name, settings.m_strCutKey);
+            EXPECT_EQ(whole ? "" : "The INI file " + Path("QxBurn.ini") +
+                                       " holds a value of more than 259 characters, which cannot be read whole, "
+                                       "so nothing has been burned. \r\n\r\n Please check ini setting-[" +
+                                       key.name + "].",
+                      settings.CutValueWarning());
+            EXPECT_FALSE(Exists("IniBackup.ini"));  // a value too long is no damage to repair
+        }
+    }
+
+    // The first key in the order of the load is named; a load of a corrected file names none.
+    WriteIni("VendorId=1E5A\r\nSN_Title=" + std::string(MAX_PATH, 'T') + "\r\nBurnfileName=" +
+             std::string(MAX_PATH, 'b') + "\r\n");
     m_Settings.LoadIniSettings();
-    EXPECT_EQ(std::string(259, 'T'), m_Settings.m_szSnTitle);
-    EXPECT_EQ(std::string(259, 'T') + "0001", m_Settings.m_strNewSerial.str());
+    EXPECT_EQ("BurnfileName", m_Settings.m_strCutKey);
+    WriteIni("VendorId=1E5A\r\nSN_Title=QX\r\nBurnfileName=image.bin\r\n");
+    m_Settings.LoadIniSettings();
+    EXPECT_EQ("", m_Settings.m_strCutKey);
+    EXPECT_EQ("", m_Settings.CutValueWarning());
+}
+
+// A number too long to be read whole is never recorded: the file keeps it as
+// written, not a next number made of its first 259 characters.
+TEST_F(BurnSettingsTest, RecordOfANumberTooLongToBeReadWritesNothing)
+{
+    const std::string strIni =
+        "VendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=" + std::string(MAX_PATH, '0') + "1\r\nRollingCode=1\r\n";
+    WriteIni(strIni);
+    m_Settings.LoadIniSettings();
+    CScopedProfileWrites writes(nullptr, nullptr);
+    CString strSerial;
+    EXPECT_EQ(CBurnSettings::Record::NotWritten, m_Settings.RecordSerialNumber(strSerial));
+    EXPECT_EQ(0, CScopedProfileWrites::Writes());
+    EXPECT_EQ("[UPDATE_MAIN]\r\n" + strIni, ReadTextFile("QxBurn.ini"));
 }
 
 TEST_F(BurnSettingsTest, RecordStepsTheNumberWithinItsWidth)
@@ -280,6 +350,100 @@ TEST_F(BurnSettingsTest, RecordThatDoesNotReachTheFileSaysSo)
     // Once the file takes it, it is on record.
     EXPECT_EQ(CBurnSettings::Record::Done, m_Settings.RecordSerialNumber(strSerial));
     EXPECT_EQ("0100", Value("QxBurn.ini", "SN_StartNum"));
+}
+
+// The number, then the count, reach the disk in the INI file (written, read
+// back, flushed) before the backup file takes them (written, flushed), so a
+// power cut during either write leaves the other file to go by. Where there
+// is no backup file none is made.
+TEST_F(BurnSettingsTest, RecordAndCountReachTheIniFileThenTheBackupFileOnTheDisk)
+{
+    for (const bool bBackup : {true, false}) {
+        SCOPED_TRACE(bBackup ? "with a backup file" : "without one");
+        ::DeleteFileA(Path("IniBackup.ini").c_str());
+        if (bBackup)
+            WriteTextFile("IniBackup.ini", "[UPDATE_MAIN]\r\nVendorId=1E5A\r\nSN_StartNum=0001\r\nUpdateCount=3\r\n");
+        WriteIni("VendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0099\r\nRollingCode=1\r\nUpdateCount=41\r\n");
+        m_Settings.LoadIniSettings();
+        CScopedProfileWrites writes(nullptr, nullptr);
+        // What each file holds at each step: the INI file has the number before it is flushed.
+        CScopedProfileWrites::NoteWith([this] {
+            return " (" + Value("QxBurn.ini", "SN_StartNum") + " " + Value("IniBackup.ini", "SN_StartNum") + ")";
+        });
+
+        CString strSerial;
+        EXPECT_EQ(CBurnSettings::Record::Done, m_Settings.RecordSerialNumber(strSerial));
+        EXPECT_TRUE(m_Settings.CountVerifiedBurn());
+
+        const std::vector<std::string> withBackup = {
+            "write SN_StartNum=0100 to QxBurn.ini (0099 0001)", "flush QxBurn.ini (0100 0001)",
+            "write SN_StartNum=0100 to IniBackup.ini (0100 0001)", "flush IniBackup.ini (0100 0100)",
+            "write UpdateCount=42 to QxBurn.ini (0100 0100)", "flush QxBurn.ini (0100 0100)",
+            "write UpdateCount=42 to IniBackup.ini (0100 0100)", "flush IniBackup.ini (0100 0100)",
+        };
+        const std::vector<std::string> withoutBackup = {
+            "write SN_StartNum=0100 to QxBurn.ini (0099 )", "flush QxBurn.ini (0100 )",
+            "write UpdateCount=42 to QxBurn.ini (0100 )", "flush QxBurn.ini (0100 )",
+        };
+        EXPECT_EQ(bBackup ? withBackup : withoutBackup, CScopedProfileWrites::Log());
+        EXPECT_EQ(bBackup, Exists("IniBackup.ini"));
+        if (bBackup) {
+            EXPECT_EQ("1E5A", Value("IniBackup.ini", "VendorId"));
+            EXPECT_EQ("42", Value("IniBackup.ini", "UpdateCount"));
+        }
+    }
+}
+
+// A number that did not read back as written, or whose INI file cannot be
+// flushed, is not on record, and the backup file is not touched; one the
+// backup file cannot take is not on record either, as a repair would bring it
+// back. A count the backup file cannot take is counted all the same: only a
+// repair reads it there.
+TEST_F(BurnSettingsTest, RecordThatDoesNotReachTheDiskOrTheBackupFileSaysSo)
+{
+    const struct {
+        const char* name;
+        const char* lostKey;
+        const char* failWrites;
+        const char* failFlushes;
+        CBurnSettings::Record record;
+        std::vector<std::string> log;
+        bool counted;
+    } cases[] = {
+        {"write lost", "SN_StartNum", nullptr, nullptr, CBurnSettings::Record::NotWritten,
+         {"write SN_StartNum=0100 to QxBurn.ini"}, true},
+        {"INI file not flushed", nullptr, nullptr, "QxBurn.ini", CBurnSettings::Record::NotWritten,
+         {"write SN_StartNum=0100 to QxBurn.ini", "flush QxBurn.ini"}, false},
+        {"backup file not written", nullptr, "IniBackup.ini", nullptr, CBurnSettings::Record::BackupNotWritten,
+         {"write SN_StartNum=0100 to QxBurn.ini", "flush QxBurn.ini", "write SN_StartNum=0100 to IniBackup.ini"},
+         true},
+        {"backup file not flushed", nullptr, nullptr, "IniBackup.ini", CBurnSettings::Record::BackupNotWritten,
+         {"write SN_StartNum=0100 to QxBurn.ini", "flush QxBurn.ini", "write SN_StartNum=0100 to IniBackup.ini",
+          "flush IniBackup.ini"},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTextFile("IniBackup.ini", "[UPDATE_MAIN]\r\nVendorId=1E5A\r\nSN_StartNum=0001\r\n");
+        WriteIni("VendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0099\r\nRollingCode=1\r\nUpdateCount=41\r\n");
+        m_Settings.LoadIniSettings();
+        CScopedProfileWrites writes(nullptr, c.lostKey);
+        if (c.failWrites)
+            CScopedProfileWrites::FailWritesTo(c.failWrites);
+        if (c.failFlushes)
+            CScopedProfileWrites::FailFlushesOf(c.failFlushes);
+
+        CString strSerial;
+        EXPECT_EQ(c.record, m_Settings.RecordSerialNumber(strSerial));
+        EXPECT_EQ("QX0099", strSerial);
+        EXPECT_STREQ("0099", m_Settings.m_szSnStartNum);
+        EXPECT_EQ(c.log, CScopedProfileWrites::Log());
+        // Written but not flushed, it may or may not be on the disk.
+        EXPECT_EQ(c.log.size() == 4 ? "0100" : "0001", Value("IniBackup.ini", "SN_StartNum"));
+
+        EXPECT_EQ(c.counted, m_Settings.CountVerifiedBurn() != FALSE);
+        EXPECT_EQ("42", Value("QxBurn.ini", "UpdateCount"));
+    }
 }
 
 // RollingCode 0 gives every device the same number on purpose: nothing is written.

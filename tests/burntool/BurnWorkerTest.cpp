@@ -211,6 +211,103 @@ TEST_F(BurnWorkerTest, ImageFileProblemsAreReportedAndNothingIsWritten)
     }
 }
 
+// An image file named in more than 259 bytes (on 936, 950 and 932) but well
+// under MAX_PATH characters is burned from that very name, not from the name
+// its first 259 bytes would make.
+TEST_F(BurnWorkerTest, ImageFileNamedInMoreThan259BytesIsBurnedFromItsWholeName)
+{
+    // Names of 40 characters each: the file system under Wine takes 255 bytes a name.
+    std::string folders;
+    for (int n = 0; n < 3; ++n) {
+        folders += NonAsciiName(40) + "\\";
+        ASSERT_TRUE(::CreateDirectoryA(Path(folders).c_str(), nullptr)) << folders;
+    }
+    const std::string name = folders + NonAsciiName(40) + ".bin";
+    if (IsDoubleByteCodePage()) {
+        ASSERT_GT(name.size(), 259u);
+    }
+    WriteFile(name, BurnImage());
+    SetIni("BurnfileName", name.c_str());
+    const int id = AddDevice();
+    OpenDialog();
+    ASSERT_TRUE(Enabled(IDC_BURN));
+
+    Burn();
+
+    EXPECT_TRUE(Asked().empty());
+    ExpectBurnEnded(true, 4);
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(id));
+}
+
+// A setting too long to be read whole (more than 259 characters) names no
+// image file and no number to burn: its cut part is never used. The burn is
+// refused as an image file error is, naming the key and the INI file, before
+// a number is recorded.
+TEST_F(BurnWorkerTest, BurnRefusedWhileASettingIsTooLongToBeRead)
+{
+    const struct {
+        const char* key;
+        int characters;
+    } cases[] = {
+        {"BurnfileName", 400},  // on 936, 950 and 932 more bytes than the settings are read into
+        {"SN_Title", MAX_PATH},
+        {"SN_StartNum", 300},
+    };
+    const auto iniText = [this] {
+        std::string text;
+        FILE* file = std::fopen(Path("QxBurn.ini").c_str(), "rb");
+        if (!file) return text;
+        char buffer[512];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), file)) > 0;) text.append(buffer, n);
+        std::fclose(file);
+        return text;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        StartOver();
+        SetIni(c.key, NonAsciiName(c.characters).c_str());
+        const std::string before = iniText();
+        const int id = AddDevice();
+        OpenDialog();
+        ASSERT_TRUE(Enabled(IDC_BURN));
+        sim::ClearIoctlLog();
+
+        Burn();
+
+        EXPECT_EQ(std::vector<std::string>{"The INI file " + Path("QxBurn.ini") +
+                                           " holds a value of more than 259 characters, which cannot be read "
+                                           "whole, so nothing has been burned. \r\n\r\n Please check ini setting-[" +
+                                           c.key + "]."},
+                  Asked());
+        ExpectBurnEnded(false, 0);
+        EXPECT_TRUE(WrittenWords().empty());
+        EXPECT_EQ(DeviceImage(), sim::EepromImage(id));
+        EXPECT_EQ(before, iniText());
+    }
+}
+
+// A VendorId or DeviceId too long to be read whole is not the ID of any
+// device, though its first digits are: no device passes the check, and
+// nothing is burned.
+TEST_F(BurnWorkerTest, BurnOfNoDeviceWhileItsIdIsTooLongToBeRead)
+{
+    for (const char* key : {"VendorId", "DeviceId"}) {
+        SCOPED_TRACE(key);
+        StartOver();
+        SetIni("AutoBurn", "1");
+        SetIni(key, (std::string(key[0] == 'V' ? "00001E5A" : "00000A10") + std::string(MAX_PATH, 'x')).c_str());
+        const int id = AddDevice();
+        OpenDialog();
+        LetDueTimersRun();
+
+        EXPECT_EQ(std::vector<std::string>{"Cannot find the device !!!"}, Asked());
+        EXPECT_FALSE(Enabled(IDC_BURN));
+        EXPECT_EQ("0x", Text(key[0] == 'V' ? IDC_VID : IDC_PID));
+        EXPECT_TRUE(WrittenWords().empty());
+        EXPECT_EQ(DeviceImage(), sim::EepromImage(id));
+    }
+}
+
 // Wherever a burn stops, its number was recorded as used before the first word
 // reached the device, and counts nothing: the device pulled out before the
 // serial words were written or after them, a read-back or a compare that

@@ -280,3 +280,91 @@ TEST_F(SerialNumberOnceTest, NumberGoesWithItsDeviceAlsoWhenItsRemovalIsDropped)
     EXPECT_EQ("QX0000002", Dialog().m_strBurnSerial);
     EXPECT_EQ("0000003", Ini("SN_StartNum"));
 }
+
+// The number is on the disk, in the INI file and then in the backup file,
+// before the first word of the burn: written, read back and flushed, then
+// written to the backup file and flushed. Where one of them fails, nothing is
+// burned and the operator is told which file it was.
+TEST_F(SerialNumberOnceTest, NumberIsOnTheDiskInBothFilesBeforeTheFirstWord)
+{
+    const struct {
+        const char* name;
+        const char* lostKey;      // the INI file's write reports success and writes nothing
+        const char* failFlushes;  // the flushes of this file fail
+        const char* failWrites;   // the writes to this file fail
+        std::vector<std::string> log;
+        std::string message;  // with the INI file's path for %s, the backup file's for %b
+    } cases[] = {
+        {"recorded",
+         nullptr,
+         nullptr,
+         nullptr,
+         {"write SN_StartNum=0000002 to QxBurn.ini after 0 words", "flush QxBurn.ini after 0 words",
+          "write SN_StartNum=0000002 to IniBackup.ini after 0 words", "flush IniBackup.ini after 0 words",
+          "write UpdateCount=1 to QxBurn.ini after 51 words", "flush QxBurn.ini after 51 words",
+          "write UpdateCount=1 to IniBackup.ini after 51 words", "flush IniBackup.ini after 51 words"},
+         ""},
+        {"not read back", "SN_StartNum", nullptr, nullptr,
+         {"write SN_StartNum=0000002 to QxBurn.ini after 0 words"}, NotRecorded("QX0000001", "%s")},
+        {"INI file not flushed", nullptr, "QxBurn.ini", nullptr,
+         {"write SN_StartNum=0000002 to QxBurn.ini after 0 words", "flush QxBurn.ini after 0 words"},
+         NotRecorded("QX0000001", "%s")},
+        {"backup file not written", nullptr, nullptr, "IniBackup.ini",
+         {"write SN_StartNum=0000002 to QxBurn.ini after 0 words", "flush QxBurn.ini after 0 words",
+          "write SN_StartNum=0000002 to IniBackup.ini after 0 words"},
+         "The SerialNumber QX0000001 cannot be recorded as used in the backup file %b, so nothing has been "
+         "burned. \r\n\r\n Please check ini setting-[SN_StartNum]."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        WriteFile("IniBackup.ini", std::string(kIniText));
+        const int id = AddDevice();
+        OpenDialog();
+        CScopedProfileWrites writes(nullptr, c.lostKey);
+        if (c.failFlushes) CScopedProfileWrites::FailFlushesOf(c.failFlushes);
+        if (c.failWrites) CScopedProfileWrites::FailWritesTo(c.failWrites);
+        CScopedProfileWrites::NoteWith([] { return " after " + std::to_string(WrittenWords().size()) + " words"; });
+
+        Burn();
+        PumpMessages();
+
+        EXPECT_EQ(c.log, CScopedProfileWrites::Log());
+        std::string message = c.message;
+        for (const auto& [mark, file] : {std::make_pair("%s", "QxBurn.ini"), std::make_pair("%b", "IniBackup.ini")}) {
+            const size_t at = message.find(mark);
+            if (at != std::string::npos) message.replace(at, 2, Path(file));
+        }
+        EXPECT_EQ(message.empty() ? std::vector<std::string>{} : std::vector<std::string>{message}, Asked());
+        EXPECT_EQ(message.empty() ? WithSerial(BurnImage(), "QX0000001") : DeviceImage(), sim::EepromImage(id));
+    }
+}
+
+// A power cut while the INI file is rewritten leaves it empty after a verified
+// burn; the next start restores it from the backup file, which offers the
+// number after the last one recorded, not one a device already carries.
+TEST_F(SerialNumberOnceTest, IniFileEmptiedAfterABurnIsRestoredWithTheNextNumber)
+{
+    // As a repair long ago left it.
+    WriteFile("IniBackup.ini", std::string(kIniText));
+    const int id = AddDevice();
+    OpenDialog();
+    Burn();
+    ExpectBurnEnded(true, 4);
+    ASSERT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(id));
+    CloseDialog();
+
+    WriteFile("QxBurn.ini", std::string());
+    UnplugDevice(id);
+    sim::SetEepromImage(id, DeviceImage(""));
+    PlugDevice(id);
+    m_questions->Clear();
+    OpenDialog();
+
+    EXPECT_EQ("QX0000002", Text(IDC_NEW_SERIAL));
+    EXPECT_EQ("1", Ini("UpdateCount"));
+    EXPECT_TRUE(Asked().empty());
+    Burn();
+    ExpectBurnEnded(true, 4);
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000002"), sim::EepromImage(id));
+}

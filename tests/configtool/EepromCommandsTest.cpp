@@ -213,7 +213,10 @@ TEST_F(EepromCommandsTest, EepromToFileThatCannotWriteKeepsTheUsersFileAsItWas)
             Click(IDC_EEPROM_TO_FILE);
         }
 
-        EXPECT_EQ(std::vector<std::string>{"Cannot write the file\n\n" + path}, Messages());
+        EXPECT_EQ(std::vector<std::string>{"Cannot write the file\n\n" + path +
+                                           (c.existing ? "\n\nThe old file is unchanged."
+                                                       : "\n\nNo file has been made under that name.")},
+                  Messages());
         // Nothing but the user's file, untouched, and no file at all when there was none.
         EXPECT_EQ(c.existing ? std::vector<std::string>{"chip.bin"} : std::vector<std::string>{}, m_folder.Files());
         if (c.existing) {
@@ -230,7 +233,9 @@ TEST_F(EepromCommandsTest, EepromToFileThatCannotCreateTheFileSaysSo)
 
     Click(IDC_EEPROM_TO_FILE);
 
-    EXPECT_EQ(std::vector<std::string>{"Cannot create the file\n\n" + path}, Messages());
+    EXPECT_EQ(std::vector<std::string>{"Cannot create the file\n\n" + path +
+                                       "\n\nNo file has been made under that name."},
+              Messages());
     EXPECT_FALSE(FileExists(path));
 }
 
@@ -329,7 +334,10 @@ TEST_F(EepromCommandsTest, EepromToFileThatCannotReplaceTheChosenFileKeepsItAndL
         Click(IDC_EEPROM_TO_FILE);
 
         if (hHolder != INVALID_HANDLE_VALUE) ::CloseHandle(hHolder);
-        EXPECT_EQ(std::vector<std::string>{"Cannot create the file\n\n" + path}, Messages());
+        EXPECT_EQ(std::vector<std::string>{"Cannot create the file\n\n" + path +
+                                           (c.folder ? "\n\nNo file has been made under that name."
+                                                     : "\n\nThe old file is unchanged.")},
+                  Messages());
         if (c.folder) {
             EXPECT_EQ(std::vector<std::string>{}, m_folder.Files());
             EXPECT_TRUE(::RemoveDirectoryA(path.c_str()));

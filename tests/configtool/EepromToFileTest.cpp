@@ -1,8 +1,10 @@
 // EEPROM -> FILE never loses a file: every way the replace of an existing file
 // can end (as Windows documents ReplaceFile's outcomes, made here by stand-ins
-// for the file-system calls), the name the user chose resolved to the file it
-// names, folders too long for a temporary name, and paths of more than MAX_PATH
-// bytes through the real file dialogs.
+// for the file-system calls), in a short folder and in one whose path takes
+// more bytes than GetTempFileNameA has room for, a write that stops half way,
+// a folder too long even for a temporary name, the name the user chose
+// resolved to the file it names, and paths of more than MAX_PATH bytes through
+// the real file dialogs.
 #include "EepromCommandsFixture.h"
 
 #include "configtool/FileReplace.h"
@@ -30,23 +32,49 @@ bool StartsWith(const std::string& text, const char* prefix)
     return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
+int Characters(const std::string& text)
+{
+    return ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0) - 1;
+}
+
+// The files in folder (ending in "\"), sorted.
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE hFind = ::FindFirstFileA((folder + "*").c_str(), &data);
+    for (BOOL more = hFind != INVALID_HANDLE_VALUE; more; more = ::FindNextFileA(hFind, &data)) {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(data.cFileName);
+    }
+    if (hFind != INVALID_HANDLE_VALUE) ::FindClose(hFind);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // What the stand-ins do; reset for every case.
 struct Faults {
     DWORD replaceError = 0;      // ReplaceFileA fails with it; 0: the system's ReplaceFileA
     bool oldMovedAside = false;  // before failing it moves the old file to the backup name (none: removes it)
     enum { None, NewImage, Every } moveFails = None;  // MoveFileExA fails for the new image's file, or for all
     const char* undeletable = nullptr;  // DeleteFileA fails for files whose names start so
-    bool windowsTempNames = false;  // GetTempFileNameA refuses a folder too long, as Windows documents
+    int namesTaken = 0;      // the first names tried for temporary files belong to other files
+    DWORD createError = 0;   // else: no temporary file can be created, for this reason
 };
 Faults g_faults;
 
-UINT WINAPI TempNameStandIn(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR name)
+HANDLE WINAPI CreateStandIn(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
+                            DWORD flags, HANDLE hTemplate)
 {
-    if (g_faults.windowsTempNames && std::strlen(folder) > MAX_PATH - 14) {
-        ::SetLastError(ERROR_BUFFER_OVERFLOW);
-        return 0;
+    if (g_faults.namesTaken > 0) {
+        --g_faults.namesTaken;
+        ::SetLastError(ERROR_FILE_EXISTS);
+        return INVALID_HANDLE_VALUE;
     }
-    return ::GetTempFileNameA(folder, prefix, unique, name);
+    if (g_faults.createError != 0) {
+        ::SetLastError(g_faults.createError);
+        return INVALID_HANDLE_VALUE;
+    }
+    return ::CreateFileA(name, access, share, sa, disposition, flags, hTemplate);
 }
 
 BOOL WINAPI ReplaceStandIn(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID, LPVOID)
@@ -88,7 +116,7 @@ BOOL WINAPI DeleteStandIn(LPCSTR path)
 class CFileSystemFaults {
 public:
     explicit CFileSystemFaults(const Faults& faults)
-        : m_previous(SetFileReplaceCalls({TempNameStandIn, ReplaceStandIn, MoveStandIn, DeleteStandIn}))
+        : m_previous(SetFileReplaceCalls({CreateStandIn, ReplaceStandIn, MoveStandIn, DeleteStandIn}))
     {
         g_faults = faults;
     }
@@ -109,16 +137,47 @@ std::string LeftOverText(const std::string& path)
     return "\n\nA temporary file could not be removed; another program may be using it:\n" + path;
 }
 
+const char kOldUnchanged[] = "\n\nThe old file is unchanged.";
+const char kNoFileMade[] = "\n\nNo file has been made under that name.";
+
 } // namespace
 
 class EepromToFileTest : public EepromCommandsTest {
 protected:
+    // A folder inside the test's own, ending in "\", whose path takes more
+    // bytes than GetTempFileNameA leaves room for (MAX_PATH - 14) in as few
+    // characters as the code page allows: one of at most 247 characters, the
+    // most the 8-bit calls create, on a single-byte code page; about 150 on a
+    // double-byte one. Made of names of at most 60 characters, as the file
+    // system under Wine takes 255 bytes a name.
+    std::string LongFolder() const
+    {
+        const std::string base = Path("");
+        const std::string letters = NonAsciiName(MAX_PATH);
+        std::string relative, name;
+        int nameChars = 0;
+        for (const char* p = letters.c_str(); *p && (base + relative + name + "\\").size() <= MAX_PATH - 14;) {
+            if (nameChars == 60) {
+                relative += name + "\\";
+                name.clear();
+                nameChars = 0;
+            }
+            const char* next = ::CharNextA(p);
+            name.append(p, next);
+            ++nameChars;
+            p = next;
+        }
+        relative += name + "\\";
+        EXPECT_TRUE(m_folder.MakeFolders(relative));
+        return Path(relative.c_str());
+    }
+
     // The folder's one file whose name starts so; empty when there is none or more than one.
-    std::string OnlyFileStartingWith(const char* prefix) const
+    static std::string OnlyFileStartingWith(const std::string& folder, const char* prefix)
     {
         std::string found;
         int count = 0;
-        for (const std::string& name : m_folder.Files()) {
+        for (const std::string& name : FilesIn(folder)) {
             if (StartsWith(name, prefix)) {
                 found = name;
                 ++count;
@@ -128,31 +187,27 @@ protected:
     }
 
     // A fresh start for a case: connected to a chip holding PatternImage(), the
-    // folder holding only "chip.bin" with kOld (the case before may have left
-    // files it kept on purpose), and that file the answer to the next file
-    // dialog. Returns its path; empty when it could not be written.
-    std::string StartOverWithTheOldFile()
+    // folder (the test's own unless given) holding only "chip.bin" with kOld
+    // (the case before may have left files it kept on purpose), and that file
+    // the answer to the next file dialog. Returns its path; empty when it
+    // could not be written.
+    std::string StartOverWithTheOldFile(std::string folder = std::string())
     {
+        if (folder.empty()) folder = Path("");
         StartOver();
-        for (const std::string& name : m_folder.Files()) ::DeleteFileA(Path(name.c_str()).c_str());
+        for (const std::string& name : FilesIn(folder)) ::DeleteFileA((folder + name).c_str());
         Connect();
         sim::SetEepromImage(m_device, PatternImage());
-        const std::string path = Path("chip.bin");
+        const std::string path = folder + "chip.bin";
         if (!WriteFileBytes(path, kOld)) return std::string();
         m_questions->Answer(IDOK, path);
         return path;
     }
-
-    std::vector<std::string> SortedFiles() const
-    {
-        std::vector<std::string> names = m_folder.Files();
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 };
 
-// Each way the replace of the existing file can end. Whatever happens, both
-// the new image and the old file are kept somewhere, and the user is told where.
+// Each way the replace of the existing file can end, in a short folder and in
+// one of more than MAX_PATH - 14 bytes. Whatever happens, both the new image
+// and the old file are kept somewhere, and the user is told where.
 TEST_F(EepromToFileTest, EveryOutcomeOfTheReplaceKeepsBothFilesAndSaysWhereTheyAre)
 {
     enum Outcome { Replaced, OldKept, BothAside };
@@ -162,6 +217,8 @@ TEST_F(EepromToFileTest, EveryOutcomeOfTheReplaceKeepsBothFilesAndSaysWhereTheyA
         Outcome expected;
     } cases[] = {
         {"replaced", {}, Replaced},
+        {"the first names tried are taken", {0, false, Faults::None, nullptr, 3}, Replaced},
+        {"no temporary file can be created", {0, false, Faults::None, nullptr, 0, ERROR_ACCESS_DENIED}, OldKept},
         {"refused, nothing moved", {ERROR_UNABLE_TO_REMOVE_REPLACED}, OldKept},
         {"new image cannot be renamed, both keep their names", {ERROR_UNABLE_TO_MOVE_REPLACEMENT}, OldKept},
         {"old file moved aside, new image then moves in", {ERROR_UNABLE_TO_MOVE_REPLACEMENT, true}, Replaced},
@@ -173,41 +230,73 @@ TEST_F(EepromToFileTest, EveryOutcomeOfTheReplaceKeepsBothFilesAndSaysWhereTheyA
          Replaced},
         {"_2: nothing can move", {ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, true, Faults::Every}, BothAside},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = StartOverWithTheOldFile();
+    for (const bool bLong : {false, true}) {
+        const std::string folder = bLong ? LongFolder() : Path("");
+        SCOPED_TRACE(folder);
+        ASSERT_GT(Characters(folder), 0);
+        if (bLong) {
+            ASSERT_GT(folder.size(), static_cast<size_t>(MAX_PATH - 14));
+            ASSERT_LE(Characters(folder), MAX_PATH - 12);
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string path = StartOverWithTheOldFile(folder);
+            ASSERT_FALSE(path.empty());
+            {
+                CFileSystemFaults faults(c.faults);
+                Click(IDC_EEPROM_TO_FILE);
+            }
+
+            switch (c.expected) {
+            case Replaced:
+                EXPECT_EQ(std::vector<std::string>{kEepromToFileText}, Messages());
+                EXPECT_EQ(std::vector<std::string>{"chip.bin"}, FilesIn(folder));
+                EXPECT_EQ(PatternImage(), ReadFileBytes(path));
+                break;
+            case OldKept:
+                EXPECT_EQ(std::vector<std::string>{"Cannot create the file\n\n" + path + kOldUnchanged}, Messages());
+                EXPECT_EQ(std::vector<std::string>{"chip.bin"}, FilesIn(folder));
+                EXPECT_EQ(kOld, ReadFileBytes(path));
+                break;
+            case BothAside: {
+                const std::string image = OnlyFileStartingWith(folder, "QXC");
+                const std::string old = OnlyFileStartingWith(folder, "QXB");
+                ASSERT_FALSE(image.empty());
+                ASSERT_FALSE(old.empty());
+                EXPECT_EQ(2u, FilesIn(folder).size());
+                EXPECT_EQ(PatternImage(), ReadFileBytes(folder + image));
+                EXPECT_EQ(kOld, ReadFileBytes(folder + old));
+                EXPECT_EQ(std::vector<std::string>{"Cannot create the file\n\n" + path +
+                                                   "\n\nNeither file has that name now. The EEPROM image was saved "
+                                                   "as:\n" +
+                                                   folder + image + "\n\nThe old file, unchanged, is now:\n" +
+                                                   folder + old},
+                          Messages());
+                break;
+            }
+            }
+        }
+    }
+}
+
+// A write that stops half way (a full disk, a share gone) leaves the old file
+// whole, in a short folder and in one of more than MAX_PATH - 14 bytes, and
+// nothing else behind.
+TEST_F(EepromToFileTest, AWriteThatStopsHalfWayLeavesTheOldFileWhole)
+{
+    for (const bool bLong : {false, true}) {
+        const std::string folder = bLong ? LongFolder() : Path("");
+        SCOPED_TRACE(folder);
+        const std::string path = StartOverWithTheOldFile(folder);
         ASSERT_FALSE(path.empty());
         {
-            CFileSystemFaults faults(c.faults);
+            CDiskFull full;
             Click(IDC_EEPROM_TO_FILE);
         }
 
-        switch (c.expected) {
-        case Replaced:
-            EXPECT_EQ(std::vector<std::string>{kEepromToFileText}, Messages());
-            EXPECT_EQ(std::vector<std::string>{"chip.bin"}, m_folder.Files());
-            EXPECT_EQ(PatternImage(), ReadFileBytes(path));
-            break;
-        case OldKept:
-            EXPECT_EQ(std::vector<std::string>{"Cannot create the file\n\n" + path}, Messages());
-            EXPECT_EQ(std::vector<std::string>{"chip.bin"}, m_folder.Files());
-            EXPECT_EQ(kOld, ReadFileBytes(path));
-            break;
-        case BothAside: {
-            const std::string image = OnlyFileStartingWith("QXC");
-            const std::string old = OnlyFileStartingWith("QXB");
-            ASSERT_FALSE(image.empty());
-            ASSERT_FALSE(old.empty());
-            EXPECT_EQ(2u, m_folder.Files().size());
-            EXPECT_EQ(PatternImage(), ReadFileBytes(Path(image.c_str())));
-            EXPECT_EQ(kOld, ReadFileBytes(Path(old.c_str())));
-            EXPECT_EQ(std::vector<std::string>{"Cannot create the file\n\n" + path +
-                                               "\n\nNeither file has that name now. The EEPROM image was saved as:\n" +
-                                               Path(image.c_str()) + "\n\nThe old file is now:\n" + Path(old.c_str())},
-                      Messages());
-            break;
-        }
-        }
+        EXPECT_EQ(std::vector<std::string>{"Cannot write the file\n\n" + path + kOldUnchanged}, Messages());
+        EXPECT_EQ(kOld, ReadFileBytes(path));
+        EXPECT_EQ(std::vector<std::string>{"chip.bin"}, FilesIn(folder));
     }
 }
 
@@ -236,51 +325,60 @@ TEST_F(EepromToFileTest, ATemporaryFileThatCannotBeRemovedIsNamed)
             Click(IDC_EEPROM_TO_FILE);
         }
 
-        const std::string left = OnlyFileStartingWith(c.undeletable);
+        const std::string left = OnlyFileStartingWith(Path(""), c.undeletable);
         ASSERT_FALSE(left.empty());
         EXPECT_EQ(2u, m_folder.Files().size());
-        EXPECT_EQ(std::vector<std::string>{std::string(c.message) + (c.replaced ? "" : path) +
+        EXPECT_EQ(std::vector<std::string>{std::string(c.message) + (c.replaced ? "" : path + kOldUnchanged) +
                                            LeftOverText(Path(left.c_str()))},
                   Messages());
         EXPECT_EQ(c.replaced ? PatternImage() : kOld, ReadFileBytes(path));
     }
 }
 
-// No temporary name fits beside the file, but the file's own path does: it is
-// written directly, and nothing else is left behind. Windows refuses such a
-// folder a temporary name; Wine's GetTempFileNameA cuts the name instead, so
-// the test refuses as Windows does.
-TEST_F(EepromToFileTest, InAFolderTooLongForATemporaryNameTheFileIsWrittenDirectly)
+// A folder whose path leaves no room for a temporary name beside the file,
+// though the file's own path fits: the old file is the only copy, so nothing
+// is written, and the user is told the old file is as it was. The 8-bit calls
+// make no folder that long; the wide ones do.
+TEST_F(EepromToFileTest, AFolderWithNoRoomForATemporaryNameIsRefused)
 {
-    Connect();
-    sim::SetEepromImage(m_device, PatternImage());
-    // The longest folder the 8-bit calls create: MAX_PATH - 13 characters.
     const std::string base = Path("");
-    const int baseChars = ::MultiByteToWideChar(CP_ACP, 0, base.c_str(), -1, nullptr, 0) - 1;
-    ASSERT_LT(baseChars, MAX_PATH - 13);
-    const std::string folder = base + std::string(static_cast<size_t>(MAX_PATH - 13 - baseChars), 'd');
-    ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr)) << "error " << ::GetLastError();
-    const std::string path = folder + "\\a.bin";
-    m_questions->Answer(IDOK, path);
-    {
-        Faults faults;
-        faults.windowsTempNames = true;
-        CFileSystemFaults windows(faults);
-        Click(IDC_EEPROM_TO_FILE);
-    }
+    const int baseChars = Characters(base);
+    ASSERT_LT(baseChars, MAX_PATH - 20);
+    // "a.bin" fits beside it (255 characters), "QXCFFFF.tmp" does not (261).
+    const std::string folder = base + std::string(static_cast<size_t>(MAX_PATH - 11 - baseChars), 'd') + "\\";
+    ASSERT_EQ(MAX_PATH - 10, Characters(folder));
+    std::wstring wide(static_cast<size_t>(Characters(folder)) + 1, L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
+    wide.resize(wide.size() - 1);
+    ASSERT_TRUE(::CreateDirectoryW((L"\\\\?\\" + wide).c_str(), nullptr)) << "error " << ::GetLastError();
+    const std::string path = folder + "a.bin";
+    ASSERT_TRUE(FitsMaxPath(path.c_str()));
 
-    EXPECT_EQ(std::vector<std::string>{kEepromToFileText}, Messages());
-    EXPECT_EQ(PatternImage(), ReadFileBytes(path));
-    EXPECT_EQ(std::vector<std::string>{}, m_folder.Files());
-    WIN32_FIND_DATAA data;
-    HANDLE hFind = ::FindFirstFileA((folder + "\\*").c_str(), &data);
-    ASSERT_NE(INVALID_HANDLE_VALUE, hFind);
-    std::vector<std::string> inside;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) inside.push_back(data.cFileName);
-    } while (::FindNextFileA(hFind, &data));
-    ::FindClose(hFind);
-    EXPECT_EQ(std::vector<std::string>{"a.bin"}, inside);
+    for (const bool bOldFile : {true, false}) {
+        SCOPED_TRACE(bOldFile ? "over an old file" : "a new file");
+        StartOver();
+        ::DeleteFileA(path.c_str());
+        Connect();
+        sim::SetEepromImage(m_device, PatternImage());
+        if (bOldFile) {
+            ASSERT_TRUE(WriteFileBytes(path, kOld));
+        }
+        m_questions->Answer(IDOK, path);
+
+        Click(IDC_EEPROM_TO_FILE);
+
+        EXPECT_EQ(std::vector<std::string>{"Cannot create the file\n\n" + path +
+                                           "\n\nThe folder's path is too long to hold a temporary file beside it; "
+                                           "please choose a folder with a shorter path." +
+                                           (bOldFile ? kOldUnchanged : kNoFileMade)},
+                  Messages());
+        EXPECT_EQ(bOldFile ? std::vector<std::string>{"a.bin"} : std::vector<std::string>{}, FilesIn(folder));
+        if (bOldFile) {
+            EXPECT_EQ(kOld, ReadFileBytes(path));
+        }
+    }
+    ::DeleteFileA(path.c_str());
+    EXPECT_TRUE(::RemoveDirectoryW((L"\\\\?\\" + wide).c_str()));
 }
 
 namespace {
@@ -369,7 +467,7 @@ TEST_F(EepromToFileTest, ASymbolicLinkReplacesItsTargetAndStaysALink)
     Click(IDC_EEPROM_TO_FILE);
 
     EXPECT_EQ(std::vector<std::string>{kEepromToFileText}, Messages());
-    EXPECT_EQ((std::vector<std::string>{"link.bin", "target.bin"}), SortedFiles());
+    EXPECT_EQ((std::vector<std::string>{"link.bin", "target.bin"}), FilesIn(Path("")));
     EXPECT_EQ(PatternImage(), ReadFileBytes(Path("target.bin")));
     // Still a link: what the target holds next is what the link reads.
     ASSERT_TRUE(WriteFileBytes(Path("target.bin"), kOld));

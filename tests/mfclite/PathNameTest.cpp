@@ -29,6 +29,38 @@ TEST(PathName, FileNameBeginsAfterTheLastWholeSeparator)
     for (const auto& c : cases) EXPECT_EQ(c.expected, FileNameStart(c.path.c_str())) << c.path;
 }
 
+// The 8-bit calls take a path of fewer than MAX_PATH characters, however many
+// bytes its characters take: one of MAX_PATH - 1 fits, one of MAX_PATH does not.
+TEST(PathName, FitsMaxPathCountsCharactersNotBytes)
+{
+    const std::string nonAscii = NonAsciiName(MAX_PATH);
+    ASSERT_FALSE(nonAscii.empty());
+    for (const bool bAscii : {true, false}) {
+        SCOPED_TRACE(bAscii ? "ASCII" : "outside ASCII");
+        // "C:\" and characters, one by one, up to the number asked for.
+        const auto pathOf = [&](int characters) {
+            std::string path = "C:\\";
+            const char* p = nonAscii.c_str();
+            for (int n = 3; n < characters; ++n) {
+                if (bAscii) {
+                    path += 'a';
+                } else {
+                    const char* next = ::CharNextA(p);
+                    path.append(p, next);
+                    p = next;
+                }
+            }
+            return path;
+        };
+        const std::string longest = pathOf(MAX_PATH - 1);
+        const std::string tooLong = pathOf(MAX_PATH);
+        ASSERT_EQ(MAX_PATH - 1, ::MultiByteToWideChar(CP_ACP, 0, longest.c_str(), -1, nullptr, 0) - 1);
+        ASSERT_EQ(MAX_PATH, ::MultiByteToWideChar(CP_ACP, 0, tooLong.c_str(), -1, nullptr, 0) - 1);
+        EXPECT_TRUE(FitsMaxPath(longest.c_str())) << longest.size() << " bytes";
+        EXPECT_FALSE(FitsMaxPath(tooLong.c_str())) << tooLong.size() << " bytes";
+    }
+}
+
 namespace {
 
 // How GetModuleFileNameA answers a buffer too small for the path: Windows
