@@ -104,6 +104,15 @@ protected:
             timeoutMs);
     }
 
+    // Another program holds the INI file open without sharing it.
+    HANDLE HoldIni() const
+    {
+        const HANDLE hFile = ::CreateFileA(Path("QxBurn.ini").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(INVALID_HANDLE_VALUE, hFile);
+        return hFile;
+    }
+
     // The thread id of the last worker; 0 when none was started.
     DWORD LastWorker() { return Dialog().m_hBurnThread ? ::GetThreadId(Dialog().m_hBurnThread) : 0; }
 

@@ -30,15 +30,6 @@ std::string WrongModel(const std::string& model)
 
 class BusyDialogTest : public BurnWorkerTest {
 protected:
-    // Another program holds the INI file open without sharing it.
-    HANDLE HoldIni() const
-    {
-        const HANDLE hFile = ::CreateFileA(Path("QxBurn.ini").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        EXPECT_NE(INVALID_HANDLE_VALUE, hFile);
-        return hFile;
-    }
-
     // The device leaves with no word but a change of the device tree, as when
     // the dialog could not register for its interfaces.
     void UnplugSilently(int id)
@@ -231,24 +222,6 @@ TEST_F(BusyDialogTest, RefusedModelIsToldOncePerPlugInAnyNotificationOrder)
         EXPECT_TRUE(Dialog().m_bConnected);
         EXPECT_EQ(DeviceImage(""), sim::EepromImage(good));
     }
-}
-
-// A device that cannot be found once its HID function has been waited for is
-// told once; later changes of the device tree say nothing of it.
-TEST_F(BusyDialogTest, DeviceNotFoundAfterTheWaitIsToldOnce)
-{
-    const int id = AddDevice();
-    sim::SetPresent(id, false);
-    OpenDialog();
-    m_questions->Clear();
-    sim::SetPlugged(id, true);
-    sim::ArriveFunction(id, sim::DeviceFunction::Usb, sim::NotifyOrder::AfterListed);
-    sim::ArriveFunction(id, sim::DeviceFunction::Audio, sim::NotifyOrder::AfterListed);
-    PumpMessages();
-    ::SendMessageA(DialogWindow(), WM_TIMER, IDT_LATE_FUNCTION, 0);
-    for (int n = 0; n < 3; ++n) DeviceTreeChanged();
-    PumpMessages();
-    EXPECT_EQ(std::vector<std::string>{kCannotFind}, Asked());
 }
 
 // A worker's box and a second device plugged in under it: the several-devices

@@ -67,8 +67,8 @@ TEST_F(LateFunctionTest, DeviceIsCheckedAgainWhenItsHidFunctionComesInAnyOrderAn
 }
 
 // The function never comes: once the wait is over the device is refused,
-// with one message; a later arrival of the function is then checked as any
-// device change is.
+// with one message, and later changes of the device tree say nothing more of
+// it; a later arrival of the function is then checked as any device change is.
 TEST_F(LateFunctionTest, HidFunctionThatNeverComesGivesOneMessageWhenTheWaitIsOver)
 {
     const int id = PlugWithoutHidFunction();
@@ -78,6 +78,7 @@ TEST_F(LateFunctionTest, HidFunctionThatNeverComesGivesOneMessageWhenTheWaitIsOv
 
     ::SendMessageA(DialogWindow(), WM_TIMER, IDT_LATE_FUNCTION, 0);
     PumpMessages();
+    for (int n = 0; n < 3; ++n) DeviceTreeChanged();
     EXPECT_EQ(std::vector<std::string>{kCannotFind}, Asked());
     EXPECT_FALSE(Dialog().m_bConnected);
 

@@ -43,15 +43,6 @@ std::string AlreadyGiven(const std::string& serial)
 
 class SerialNumberOnceTest : public BurnWorkerTest {
 protected:
-    // Another program holds the INI file open without sharing it.
-    HANDLE HoldIni() const
-    {
-        const HANDLE hFile = ::CreateFileA(Path("QxBurn.ini").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        EXPECT_NE(INVALID_HANDLE_VALUE, hFile);
-        return hFile;
-    }
-
     // The device leaves and comes back as the next one, fresh from the factory.
     void NextDevice(int id)
     {
