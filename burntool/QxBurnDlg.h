@@ -24,7 +24,6 @@
 #include "mfclite/Mfc.h"
 
 #include <atomic>
-#include <vector>
 
 #include "burntool/BurnSettings.h"
 #include "burntool/BoxQueue.h"

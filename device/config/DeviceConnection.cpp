@@ -157,11 +157,6 @@ BOOL IsConnectedInterfaceRemoval(WPARAM wParam, LPARAM lParam)
     return removed != NULL && g_szConnectedPath[0] != 0 && IsSameInterfacePath(removed, g_szConnectedPath);
 }
 
-// The device the owner connected to has gone. Whatever turns up under its
-// path later may be another device on the same port (without a USB serial
-// number a device's path comes from its port), and any other device is not
-// the owner's either: nothing is attached again until the owner connects.
-// The owner is told, and watching goes on.
 // The driver lets go of the attached device, whose chip is no longer known;
 // the driver handle and the watching stay.
 void DropAttachment()
@@ -171,6 +166,11 @@ void DropAttachment()
     g_nChipType = CHIP_NONE;
 }
 
+// The device the owner connected to has gone. Whatever turns up under its
+// path later may be another device on the same port (without a USB serial
+// number a device's path comes from its port), and any other device is not
+// the owner's either: nothing is attached again until the owner connects.
+// The owner is told, and watching goes on.
 void ForgetConnectedDevice()
 {
     g_bConnectedDeviceGone = TRUE;
