@@ -130,36 +130,6 @@ void HoldAttachedDevice()
     g_bHeldDeviceGone = FALSE;
 }
 
-namespace {
-
-BOOL IsIdentityOf(LPCWSTR path, LPCWSTR pszDevice)
-{
-    WCHAR szIdentity[BURN_DEVICE_PATH_CHARS];
-    DeviceIdentityOf(path, szIdentity, ARRAYSIZE(szIdentity));
-    return wcscmp(szIdentity, pszDevice) == 0;
-}
-
-// A list that cannot be had shows no device: the search would find none either.
-BOOL IsAudioInterfaceListed(LPCWSTR pszDevice)
-{
-    BOOL bListed = FALSE;
-    EnumInterfacePaths(KSCATEGORY_AUDIO, UnreadableDetail::Skipped, [&](LPCWSTR path, DEVINST) {
-        bListed = IsIdentityOf(path, pszDevice);
-        return !bListed;
-    });
-    return bListed;
-}
-
-}  // namespace
-
-BOOL HasDeviceLeft(WPARAM wParam, LPARAM lParam, LPCWSTR pszDevice)
-{
-    if (pszDevice[0] == 0) return FALSE;
-    const LPCWSTR removed = RemovedInterfaceName(wParam, lParam, KSCATEGORY_AUDIO);
-    if (removed != NULL && IsIdentityOf(removed, pszDevice)) return TRUE;
-    return !IsAudioInterfaceListed(pszDevice);
-}
-
 void NoteDeviceChange(WPARAM wParam, LPARAM lParam)
 {
     if (HasDeviceLeft(wParam, lParam, g_szHeldDevice)) g_bHeldDeviceGone = TRUE;

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include "burntool/BurnDeviceState.h"
+#include "device/DeviceLeft.h"      // HasDeviceLeft: whether a change tells that a device has left
 #include "device/DriverService.h"   // IsWow64System, RemoveDriverService
 #include "device/EepromTransfer.h"  // DelaySeconds: the busy wait that paces every EEPROM request
 
@@ -44,13 +45,6 @@ BOOL DetachDevice();
 // From now on the connect operation keeps to the device attached now (none
 // while nothing is attached), even when others of its VID and PID come.
 void HoldAttachedDevice();
-
-// TRUE when a WM_DEVICECHANGE tells that the device whose identity
-// (DeviceIdentityOf) is pszDevice has left: it names the removal of one of
-// its audio interfaces, or none of them is listed any more (a removal told
-// only as a change of the device tree). Asks the device tree, never the
-// driver, so it may run while a burn uses the driver. FALSE for none.
-BOOL HasDeviceLeft(WPARAM wParam, LPARAM lParam, LPCWSTR pszDevice);
 
 // Every WM_DEVICECHANGE, handled at once or held: the held device that has
 // left (HasDeviceLeft) is gone for good (g_bHeldDeviceGone), whatever is

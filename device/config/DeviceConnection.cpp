@@ -3,6 +3,7 @@
 #include "device/config/ChipIdentify.h"
 #include "device/ConnectionCore.h"
 #include "device/DeviceGuids.h"
+#include "device/DeviceLeft.h"
 #include "device/DeviceTree.h"
 #include "device/DriverCommands.h"
 #include "device/DriverInterface.h"
@@ -76,13 +77,17 @@ void MarkRefused(LPCWSTR usbInterfacePath)
         g_RefusedDevices.push_back(IdentityOf(usbInterfacePath));
 }
 
-// Windows told of the removal of a USB-class interface: whatever comes under
-// its identity later (on the same port, or with the same serial number) is
-// looked at afresh.
-void ForgetRefused(LPCWSTR usbInterfacePath)
+// A refused device that has left, whether Windows told of the removal of its
+// USB-class interface or only of a change of the device tree: whatever comes
+// under its identity later (on the same port, or with the same serial number)
+// is looked at afresh.
+void ForgetRefusedThatLeft(WPARAM wParam, LPARAM lParam)
 {
-    const std::wstring identity = IdentityOf(usbInterfacePath);
-    g_RefusedDevices.erase(std::remove(g_RefusedDevices.begin(), g_RefusedDevices.end(), identity),
+    g_RefusedDevices.erase(std::remove_if(g_RefusedDevices.begin(), g_RefusedDevices.end(),
+                                          [&](const std::wstring& identity) {
+                                              return HasDeviceLeft(wParam, lParam, identity.c_str(),
+                                                                   GUID_DEVINTERFACE_USB_DEVICE);
+                                          }),
                            g_RefusedDevices.end());
 }
 
@@ -315,6 +320,7 @@ void HandleDeviceChange(WPARAM wParam, LPARAM lParam)
         g_uReconnectTimer = sys::SetTimer(NULL, RECONNECT_TIMER_ID, RECONNECT_DELAY_MS, ReconnectTimerProc);
         return;
     }
+    ForgetRefusedThatLeft(wParam, lParam);
     if (InterfaceChangeOf(lParam, GUID_DEVINTERFACE_USB_DEVICE) == NULL) {
         // A device whose USB interface came before its HID function (which
         // tells its model) was let go again; Windows tells of that function
@@ -323,8 +329,6 @@ void HandleDeviceChange(WPARAM wParam, LPARAM lParam)
             LookAgainBeforeAttaching();
         return;
     }
-    if (const LPCWSTR removed = RemovedInterfaceName(wParam, lParam, GUID_DEVINTERFACE_USB_DEVICE))
-        ForgetRefused(removed);
     // The removal of the interface connected to means that device has gone,
     // whatever answers now; any other arrival or removal may have been ours
     // (a message handled late tells of a device as it was), so the probe decides.

@@ -50,8 +50,9 @@ BOOL DetachDevice();
 // other change of a USB-class interface lets the probe decide. A change of
 // the device tree while nothing is attached looks again for the device,
 // reading each one's model from its HID function before attaching it; a
-// device whose model the watching read and refused is passed over until
-// Windows tells of the removal of its USB-class interface.
+// device whose model the watching read and refused is passed over until it
+// has left (HasDeviceLeft: the removal of its USB-class interface is told, or
+// a change comes while none of them is listed).
 void HandleDeviceChange(WPARAM wParam, LPARAM lParam);
 
 void CALLBACK ReconnectTimerProc(HWND hWnd, UINT uMsg, UINT_PTR idEvent, DWORD dwTime);

@@ -52,7 +52,7 @@ extern BOOL g_bConnectedDeviceGone;
 // The devices, each by the identity of its USB-class interface
 // (DeviceIdentityOf, device/VidPidPath.h), whose model the watching read
 // from their own HID function and refused: it looks at none of them again
-// until Windows tells of its removal. The owner's connect and the reconnect
+// until it has left (HasDeviceLeft). The owner's connect and the reconnect
 // timer look at every device afresh.
 extern std::vector<std::wstring> g_RefusedDevices;
 extern WCHAR g_szDriverPath[DRIVER_PATH_CHARS];

@@ -20,6 +20,13 @@ protected:
         sim::SetEepromImage(id, image);
         return id;
     }
+    // The device's USB-class interface path as the driver is attached to it.
+    static std::wstring AttachFormOf(int id)
+    {
+        std::wstring path = sim::Device(id).usbPath;
+        path[1] = L'?';
+        return path;
+    }
     static std::vector<BYTE> Erased() { return std::vector<BYTE>(EEPROM_IMAGE_SIZE, 0xFF); }
     static bool AnyEepromWrite()
     {
@@ -79,9 +86,7 @@ TEST_F(AttachedModelDlgTest, QXA510WithTheSerialNumberOfAQXA561IsConnectedAsItse
 
     ASSERT_TRUE(ConnectToDefaultDevice());
     EXPECT_TRUE(Asked().empty());
-    std::wstring attachForm = sim::Device(b).usbPath;
-    attachForm[1] = L'?';
-    EXPECT_EQ(attachForm, sim::AttachedPath());
+    EXPECT_EQ(AttachFormOf(b), sim::AttachedPath());
 
     m_questions->Clear();
     sim::SetEepromImage(b, Erased());
@@ -117,6 +122,35 @@ TEST_F(AttachedModelDlgTest, RefusedModelPluggedInAfterAFailedConnectIsLeftAlone
     EXPECT_FALSE(ConnectToDefaultDevice());
     EXPECT_EQ(std::vector<std::string>{kCannotFind}, Asked());
     EXPECT_FALSE(sim::IoctlLog().empty());
+    EXPECT_EQ(Erased(), sim::EepromImage(refused));
+}
+
+// The same watching, with the refused QXA561 leaving untold but for a change
+// of the device tree (all that reaches a window that was busy meanwhile).
+// It has left by that, so the QXA510 plugged into its port next, under its
+// paths, is looked at and attached, as it is after a removal Windows tells of.
+TEST_F(AttachedModelDlgTest, QXA510OnThePortOfARefusedModelThatLeftUntoldIsLookedAt)
+{
+    OpenMainDialog();
+    ASSERT_FALSE(ConnectToDefaultDevice());
+    const int refused = AddOnPort(L"QXA561", 1, Erased());
+    const int next = AddOnPort(L"QXA510", 2, sim::FactoryImage(kVid, kPid));
+    sim::SetPresent(refused, false);
+    sim::SetPresent(next, false);
+    sim::Plug(refused);
+    PumpMessages();
+    ASSERT_EQ(L"", sim::AttachedPath());
+
+    sim::SetPresent(refused, false);
+    sim::SendDevNodesChanged();
+    PumpMessages();
+    ASSERT_TRUE(sim::SetPort(next, 1));
+    sim::Plug(next);
+    PumpMessages();
+
+    ASSERT_EQ(sim::Device(refused).usbPath, sim::Device(next).usbPath);
+    EXPECT_EQ(AttachFormOf(next), sim::AttachedPath());
+    EXPECT_EQ(std::vector<std::string>{kCannotFind}, Asked());
     EXPECT_EQ(Erased(), sim::EepromImage(refused));
 }
 
