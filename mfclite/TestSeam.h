@@ -4,11 +4,8 @@
 
 #include <windows.h>
 
-#include <cstddef>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <vector>
 
 namespace mfc {
 
@@ -49,36 +46,5 @@ FileWriteFunc SetFileWriteFunc(FileWriteFunc func);
 // length says, as a share that drops would; null brings back ReadFile.
 using FileReadFunc = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
 FileReadFunc SetFileReadFunc(FileReadFunc func);
-
-// Test helper: while it lives it answers every question, recording each one.
-// Answers queued with Answer() are used first, in order; then defaultAnswer.
-// A file answer's path replaces the question's path. On destruction the
-// answerer it replaced comes back.
-class ModalScript {
-public:
-    explicit ModalScript(INT_PTR defaultAnswer = IDOK);
-    ~ModalScript();
-    ModalScript(const ModalScript&) = delete;
-    ModalScript& operator=(const ModalScript&) = delete;
-
-    void Answer(INT_PTR reply, const std::string& path = std::string());
-    std::vector<ModalQuestion> Questions() const;
-    std::vector<std::string> Texts() const;
-    size_t Count() const;
-    void Clear();
-
-private:
-    INT_PTR Reply(ModalQuestion& question);
-
-    struct Queued {
-        INT_PTR reply;
-        std::string path;
-    };
-    mutable std::mutex m_lock;
-    ModalAnswerer m_previous;
-    INT_PTR m_defaultAnswer;
-    std::vector<Queued> m_queue;
-    std::vector<ModalQuestion> m_questions;
-};
 
 } // namespace mfc

@@ -27,7 +27,7 @@
 #include "burntool/MessageBoxTip.h"
 #include "burntool/QxBurnDlg.h"
 #include "burntool/resource.h"
-#include "mfclite/TestSeam.h"
+#include "tests/common/ModalScript.h"
 #include "sim/Sim.h"
 #include "sim/boot/SampleImage.h"
 #include "tests/common/CodePage.h"

@@ -17,7 +17,7 @@
 #include "device/config/DeviceState.h"
 #include "device/EepromFormat.h"
 #include "device/config/EepromImage.h"
-#include "mfclite/TestSeam.h"
+#include "tests/common/ModalScript.h"
 #include "sim/Sim.h"
 #include "sim/boot/SampleImage.h"
 #include "tests/common/DialogDriver.h"

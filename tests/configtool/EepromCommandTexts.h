@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "mfclite/TestSeam.h"
+#include "tests/common/ModalScript.h"
 
 constexpr char kSavedText[] =
     "Save into EEPROM completely.\n\nPlease un-plug and re-plug the USB device for the changes to take effect !!!";

@@ -2,7 +2,7 @@
 #include "DeviceFixture.h"
 
 #include "device/config/EepromImage.h"
-#include "mfclite/TestSeam.h"
+#include "tests/common/ModalScript.h"
 
 #include <cstring>
 #include <string>

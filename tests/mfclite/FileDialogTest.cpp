@@ -1,7 +1,7 @@
 // The real common dialogs behind CFileDialog: every path Windows takes comes
 // back whole, and a dialog that fails is told to the user, not taken for Cancel.
 #include "mfclite/FileDialog.h"
-#include "mfclite/TestSeam.h"
+#include "tests/common/ModalScript.h"
 
 #include "tests/common/CodePage.h"
 #include "tests/common/FileDialogTyper.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "mfclite/Mfc.h"
+#include "tests/common/ModalScript.h"
 #include "tests/common/TempFolder.h"
 
 #include <cstring>

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "mfclite/Mfc.h"
+#include "tests/common/ModalScript.h"
 #include "resource.h"
 #include "TestSupport.h"
 
