@@ -192,10 +192,11 @@ void CDemoDlg::OnClose()
 void CDemoDlg::OnDestroy()
 {
     CDialog::OnDestroy();
-    if (m_bConnected) {
-        m_bConnected = FALSE;
-        DetachDevice();
-    }
+    // Also when not connected: a Connect that failed leaves the device access
+    // watching for the device, and no notification registration may outlive
+    // the window it was made for.
+    m_bConnected = FALSE;
+    DetachDevice();
     // A driver still in use stays installed.
     CloseDriver();
 }

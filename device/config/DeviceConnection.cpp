@@ -116,6 +116,29 @@ void ReconnectIfGone()
     ConnectChoosing(DeviceChoice::SameDevice, ModelCheck::OnAttach, SavedRequest());
 }
 
+// A present device the watching may take, with the instance ID of its USB
+// device, on which its HID function is looked for.
+struct Candidate {
+    std::wstring path;
+    WCHAR szInstance[DEVICE_INSTANCE_CHARS];
+};
+
+// The devices the watching may take, in the order listed.
+std::vector<Candidate> WatchedCandidates()
+{
+    std::vector<Candidate> candidates;
+    EnumInterfacePaths(GUID_DEVINTERFACE_USB_DEVICE, UnreadableDetail::EndsEnumeration,
+                       [&](LPCWSTR path, DEVINST node) {
+                           if (IsCandidate(path, g_wVid, g_wPid, ModelCheck::OnAttach)) {
+                               candidates.push_back(Candidate{path, {}});
+                               // The USB-class interface lives on the USB device itself.
+                               UsbDeviceInstanceOf(node, DEPTH_USB_DEVICE, candidates.back().szInstance);
+                           }
+                           return TRUE;
+                       });
+    return candidates;
+}
+
 // The device tree changed while nothing is attached: a device of the VID and
 // PID may have become whole meanwhile (its HID function, which tells the
 // model, comes after its USB device). With nothing attached there is nothing
@@ -127,20 +150,7 @@ void ReconnectIfGone()
 // changes whenever any device comes or goes.
 void LookAgainBeforeAttaching()
 {
-    struct Candidate {
-        std::wstring path;
-        WCHAR szInstance[DEVICE_INSTANCE_CHARS];
-    };
-    std::vector<Candidate> candidates;
-    EnumInterfacePaths(GUID_DEVINTERFACE_USB_DEVICE, UnreadableDetail::EndsEnumeration,
-                       [&](LPCWSTR path, DEVINST node) {
-                           if (IsCandidate(path, g_wVid, g_wPid, ModelCheck::OnAttach)) {
-                               candidates.push_back(Candidate{path, {}});
-                               // The USB-class interface lives on the USB device itself.
-                               UsbDeviceInstanceOf(node, DEPTH_USB_DEVICE, candidates.back().szInstance);
-                           }
-                           return TRUE;
-                       });
+    const std::vector<Candidate> candidates = WatchedCandidates();
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
         switch (CheckModelBeforeAttach(g_wVid, g_wPid, it->szInstance)) {
         case ModelVerdict::Accepted:
@@ -153,6 +163,41 @@ void LookAgainBeforeAttaching()
             break;
         }
     }
+}
+
+// ---- the HID function of a device found without it (g_hHidFunctionNotify)
+
+GUID HidInterfaceClass()
+{
+    GUID hidClass;
+    sys::HidD_GetHidGuid(&hidClass);
+    return hidClass;
+}
+
+BOOL IsHidInterfaceChange(LPARAM lParam) { return InterfaceChangeOf(lParam, HidInterfaceClass()) != NULL; }
+
+// A device may come function by function, its HID function (which tells its
+// model) seconds after its USB device, or much later while Windows installs
+// a driver for it. Windows tells of that function to windows registered for
+// the HID class only, and not always with a change of the device tree after
+// it is listed; so while nothing is attached and a device the watching may
+// take is there without its HID function, the owner's window is registered
+// for that class too, and the registration ends once none is left (attached,
+// gone, or whole and refused) or the watching ends.
+void WatchForLateHidFunctions()
+{
+    BOOL bAwaited = FALSE;
+    if (g_bMonitoring && !g_bAttached && !g_bConnectedDeviceGone && g_hDevNotify != NULL &&
+        g_hNotifyWnd != NULL && IsWindow(g_hNotifyWnd)) {
+        const std::vector<Candidate> candidates = WatchedCandidates();
+        bAwaited = std::any_of(candidates.begin(), candidates.end(), [](const Candidate& candidate) {
+            return !IsHidInterfaceListedFor(candidate.szInstance);
+        });
+    }
+    if (!bAwaited)
+        UnregisterInterfaceNotification(g_hHidFunctionNotify);
+    else if (g_hHidFunctionNotify == NULL)
+        g_hHidFunctionNotify = RegisterInterfaceNotification(g_hNotifyWnd, HidInterfaceClass());
 }
 
 // TRUE when the notification is the removal of the interface the owner connected to.
@@ -229,9 +274,12 @@ int ConnectChoosing(DeviceChoice choice, ModelCheck check, const ConnectRequest&
         g_szConnectedPath[0] = 0;
         g_bConnectedDeviceGone = FALSE;
     }
-    // The owner asks: every device is looked at afresh.
-    if (check == ModelCheck::ByOwner)
+    // The owner asks: every device is looked at afresh, and the watching
+    // looks for late HID functions again from the next change on.
+    if (check == ModelCheck::ByOwner) {
         g_RefusedDevices.clear();
+        UnregisterInterfaceNotification(g_hHidFunctionNotify);
+    }
 
     WCHAR szPath[DEVICE_PATH_CHARS] = {};
     WCHAR szInstance[DEVICE_INSTANCE_CHARS] = {};
@@ -276,6 +324,28 @@ int ConnectChoosing(DeviceChoice choice, ModelCheck check, const ConnectRequest&
     return nResult;
 }
 
+// What a change told while the watching is registered asks for.
+void FollowChange(WPARAM wParam, LPARAM lParam)
+{
+    if (InterfaceChangeOf(lParam, GUID_DEVINTERFACE_USB_DEVICE) == NULL) {
+        // A device whose USB interface came before its HID function (which
+        // tells its model) was let go again; Windows tells of that function
+        // coming as a change of the device tree or, to a window registered
+        // for the HID class, as the arrival of its interface: look again then.
+        if ((wParam == DBT_DEVNODES_CHANGED || IsHidInterfaceChange(lParam)) && !g_bAttached &&
+            !g_bConnectedDeviceGone)
+            LookAgainBeforeAttaching();
+        return;
+    }
+    // The removal of the interface connected to means that device has gone,
+    // whatever answers now; any other arrival or removal may have been ours
+    // (a message handled late tells of a device as it was), so the probe decides.
+    if (IsConnectedInterfaceRemoval(wParam, lParam))
+        ForgetConnectedDevice();
+    else
+        ReconnectIfGone();
+}
+
 }  // namespace
 
 BOOL ProbeDevice()
@@ -306,6 +376,7 @@ BOOL DetachDevice()
     if (g_hDriver == INVALID_HANDLE_VALUE)
         return FALSE;
     g_nChipType = CHIP_NONE;
+    UnregisterInterfaceNotification(g_hHidFunctionNotify);
     return DetachFromDevice(kConnection);
 }
 
@@ -321,21 +392,8 @@ void HandleDeviceChange(WPARAM wParam, LPARAM lParam)
         return;
     }
     ForgetRefusedThatLeft(wParam, lParam);
-    if (InterfaceChangeOf(lParam, GUID_DEVINTERFACE_USB_DEVICE) == NULL) {
-        // A device whose USB interface came before its HID function (which
-        // tells its model) was let go again; Windows tells of that function
-        // coming as a change of the device tree, so look again then.
-        if (wParam == DBT_DEVNODES_CHANGED && !g_bAttached && !g_bConnectedDeviceGone)
-            LookAgainBeforeAttaching();
-        return;
-    }
-    // The removal of the interface connected to means that device has gone,
-    // whatever answers now; any other arrival or removal may have been ours
-    // (a message handled late tells of a device as it was), so the probe decides.
-    if (IsConnectedInterfaceRemoval(wParam, lParam))
-        ForgetConnectedDevice();
-    else
-        ReconnectIfGone();
+    FollowChange(wParam, lParam);
+    WatchForLateHidFunctions();
 }
 
 void CALLBACK ReconnectTimerProc(HWND /*hWnd*/, UINT /*uMsg*/, UINT_PTR idEvent, DWORD /*dwTime*/)

@@ -42,17 +42,21 @@ int ConnectDevice(WORD wVid, WORD wPid, HWND hWnd, DeviceNotifyProc pfnNotify, U
 int ConnectSameDevice(WORD wVid, WORD wPid, HWND hWnd, DeviceNotifyProc pfnNotify, UINT uArrivalMsg,
                       UINT uRemovalMsg);
 
-// Ends the attachment and the watching; the detach's success flag, FALSE without a driver handle.
+// Ends the attachment and the watching (every registration); the detach's
+// success flag, FALSE without a driver handle.
 BOOL DetachDevice();
 
 // Every WM_DEVICECHANGE of the owner window comes here. The removal of the
 // interface connected to ends the attachment at once (removal message); any
 // other change of a USB-class interface lets the probe decide. A change of
-// the device tree while nothing is attached looks again for the device,
-// reading each one's model from its HID function before attaching it; a
-// device whose model the watching read and refused is passed over until it
-// has left (HasDeviceLeft: the removal of its USB-class interface is told, or
-// a change comes while none of them is listed).
+// the device tree or of an HID-class interface while nothing is attached
+// looks again for the device, reading each one's model from its HID function
+// before attaching it; a device whose model the watching read and refused is
+// passed over until it has left (HasDeviceLeft: the removal of its USB-class
+// interface is told, or a change comes while none of them is listed). While
+// nothing is attached and a device it may take lacks its HID function, the
+// owner's window is registered for HID-class interfaces as well
+// (g_hHidFunctionNotify), so that function is looked at whenever it comes.
 void HandleDeviceChange(WPARAM wParam, LPARAM lParam);
 
 void CALLBACK ReconnectTimerProc(HWND hWnd, UINT uMsg, UINT_PTR idEvent, DWORD dwTime);

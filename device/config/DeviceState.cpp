@@ -15,6 +15,7 @@ DeviceNotifyProc g_pfnNotify = NULL;
 UINT g_uArrivalMsg = 0;
 UINT g_uRemovalMsg = 0;
 HDEVNOTIFY g_hDevNotify = NULL;
+HDEVNOTIFY g_hHidFunctionNotify = NULL;
 UINT_PTR g_uReconnectTimer = 0;
 WCHAR g_szDevicePath[DEVICE_PATH_CHARS] = {};
 WCHAR g_szDeviceInstance[DEVICE_INSTANCE_CHARS] = {};
@@ -40,6 +41,7 @@ void ResetDeviceAccessState()
     g_uArrivalMsg = 0;
     g_uRemovalMsg = 0;
     g_hDevNotify = NULL;
+    g_hHidFunctionNotify = NULL;
     g_uReconnectTimer = 0;
     g_szDevicePath[0] = 0;
     g_szDeviceInstance[0] = 0;

@@ -35,6 +35,10 @@ extern DeviceNotifyProc g_pfnNotify;
 extern UINT g_uArrivalMsg;
 extern UINT g_uRemovalMsg;
 extern HDEVNOTIFY g_hDevNotify;
+// The owner's window registered for HID-class interfaces while the watching
+// has a device of the VID and PID without its HID function: Windows tells of
+// that function only to a window registered for its class. NULL otherwise.
+extern HDEVNOTIFY g_hHidFunctionNotify;
 extern UINT_PTR g_uReconnectTimer;
 extern WCHAR g_szDevicePath[DEVICE_PATH_CHARS];
 // The instance ID of the USB device whose interface the last connect found;

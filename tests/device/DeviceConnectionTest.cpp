@@ -14,6 +14,7 @@
 #include "device/config/DriverChannel.h"
 #include "device/DriverInterface.h"
 #include "device/VidPidPath.h"
+#include "device/sys.h"
 
 namespace {
 
@@ -500,6 +501,51 @@ TEST_F(ConnectionTest, FailedConnectAttachesADeviceThatComesLater)
     sim::Plug(id);
     EXPECT_EQ(kArrival, m_owner.Posted());
     EXPECT_EQ(AttachForm(spec.usbPath), sim::AttachedPath());
+}
+
+// Watching, a device plugged in without its HID function yet: the window is
+// registered for HID-class interfaces as well, and only until the function
+// is no longer awaited: it came (the device is attached and told of), the
+// device left first (nothing is told), or the owner detached.
+TEST_F(ConnectionTest, MissingHidFunctionIsAwaitedOnlyWhileWatchingForThatDevice)
+{
+    const struct {
+        const char* name;
+        std::function<void(int)> end;
+        std::vector<UINT> posted;
+        size_t registrations;  // the USB class's while the watching goes on
+    } cases[] = {
+        {"the function comes",
+         [](int id) { sim::ArriveFunction(id, sim::DeviceFunction::Hid, sim::NotifyOrder::InterfaceOnly); },
+         kArrival, 1},
+        {"the device leaves first", [](int id) { sim::Unplug(id); }, kNothing, 1},
+        {"the owner detaches", [](int) { DetachDevice(); }, kNothing, 0},
+    };
+    GUID hidClass;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Install();
+        ResetDeviceAccessState();
+        sim::Driver().loadedWithoutService = true;
+        ASSERT_TRUE(OpenDriver());
+        sys::HidD_GetHidGuid(&hidClass);
+        const int id = sim::AddDevice(sim::AcceptedDevice(kVid, kPid));
+        sim::SetPresent(id, false);
+        ASSERT_EQ(CONNECT_NOT_FOUND, Connect());
+        sim::SetPlugged(id, true);
+        sim::ArriveFunction(id, sim::DeviceFunction::Usb, sim::NotifyOrder::InterfaceOnly);
+        ASSERT_EQ(2u, sim::Registrations().size());
+        EXPECT_TRUE(IsEqualGUID(hidClass, sim::Registrations()[1].classGuid));
+        EXPECT_EQ(m_owner.m_hWnd, sim::Registrations()[1].window);
+        EXPECT_EQ(kNothing, m_owner.Posted());
+
+        c.end(id);
+        EXPECT_EQ(c.posted, m_owner.Posted());
+        ASSERT_EQ(c.registrations, sim::Registrations().size());
+        if (c.registrations != 0) {
+            EXPECT_TRUE(IsEqualGUID(GUID_DEVINTERFACE_USB_DEVICE, sim::Registrations()[0].classGuid));
+        }
+    }
 }
 
 TEST_F(ConnectionTest, AnotherDeviceComingWhileTheAttachedOneAnswersChangesNothing)
