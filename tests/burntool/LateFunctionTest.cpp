@@ -89,6 +89,45 @@ TEST_F(LateFunctionTest, HidFunctionThatNeverComesGivesOneMessageWhenTheWaitIsOv
     EXPECT_TRUE(Asked().empty());
 }
 
+// The function comes only after the wait is over (a driver being installed
+// for a port Windows has not seen), in whichever order Windows tells of it:
+// the device, refused once with its message, is watched until it leaves, so
+// the function's arrival checks it at once, and AutoBurn burns it. Changes
+// of the device tree before the function comes say nothing more.
+TEST_F(LateFunctionTest, HidFunctionAfterTheWaitIsCheckedInAnyOrderAndBurned)
+{
+    const struct {
+        const char* name;
+        sim::NotifyOrder order;
+    } cases[] = {
+        {"tree change after the listing", sim::NotifyOrder::AfterListed},
+        {"tree change before the listing", sim::NotifyOrder::BeforeListed},
+        {"only the interface arrival", sim::NotifyOrder::InterfaceOnly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        SetIni("AutoBurn", "1");
+        const int id = PlugWithoutHidFunction();
+        sim::Advance(LATE_FUNCTION_WAIT_MS / 1000.0);
+        ::SendMessageA(DialogWindow(), WM_TIMER, IDT_LATE_FUNCTION, 0);
+        PumpMessages();
+        DeviceTreeChanged();
+        EXPECT_EQ(std::vector<std::string>{kCannotFind}, Asked());
+        EXPECT_EQ("Device not found", Text(IDC_STATUS));
+
+        sim::Advance(3.0);
+        ASSERT_TRUE(sim::ArriveFunction(id, sim::DeviceFunction::Hid, c.order));
+        PumpMessages();
+        EXPECT_TRUE(Dialog().m_bConnected);
+        EXPECT_EQ("Device connected", Text(IDC_STATUS));
+        ASSERT_TRUE(PumpUntil([this] { return Dialog().m_bFinished != FALSE; }));
+        EXPECT_TRUE(Dialog().m_bSucceeded);
+        EXPECT_EQ(DeviceImage("QX0000001"), sim::EepromImage(id));
+        EXPECT_EQ(std::vector<std::string>{kCannotFind}, Asked());
+    }
+}
+
 // The device leaves while its function is waited for: no message, and
 // plugged in again it is waited for afresh.
 TEST_F(LateFunctionTest, DeviceLeavingDuringTheWaitIsNotRefused)
