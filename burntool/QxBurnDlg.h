@@ -15,6 +15,12 @@
 // present then. So a change never interrupts a burn or a check, and none is
 // lost.
 //
+// A device checked before its HID function, which tells its model, has come
+// is waited for a while, then refused, and watched until it leaves: whenever
+// the function comes it is checked at once (CLateFunctionWait). While more
+// than one device of the VID and PID is plugged in, none is burned and the
+// status line says so.
+//
 // A serial number is recorded as used in the INI file before the first word
 // of a burn is written, so no crash, pulled device or failed burn can give it
 // to a second device: failed burns leave a gap in the sequence, never a
@@ -116,9 +122,10 @@ public:
     CString m_strError;  // the model check's text, shown before "Cannot find the device !!!"
 
     BOOL m_bConnected = FALSE;  // a device of an accepted model is attached
-    BOOL m_bChecking = FALSE;   // CheckDevice runs; device changes are dropped
+    BOOL m_bChecking = FALSE;   // CheckDevice runs; device changes are held until it ends
     BOOL m_bBurnable = FALSE;   // the connected device passed the serial-number checks
-    std::atomic<BOOL> m_bBurning{FALSE};    // written by the worker; device changes are dropped
+    // Written by the worker; device changes are held until the burn's end has been handled.
+    std::atomic<BOOL> m_bBurning{FALSE};
     BOOL m_bFinished = FALSE;   // a burn ended since the last check: serial colours
     // The last burn was verified; cleared when a burn starts.
     std::atomic<BOOL> m_bSucceeded{FALSE};
