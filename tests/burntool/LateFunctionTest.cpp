@@ -8,6 +8,16 @@ namespace {
 
 const std::string kCannotFind = "Cannot find the device !!!";
 
+// Each way Windows may tell of an arriving function.
+const struct NamedOrder {
+    const char* name;
+    sim::NotifyOrder order;
+} kOrders[] = {
+    {"tree change after the listing", sim::NotifyOrder::AfterListed},
+    {"tree change before the listing", sim::NotifyOrder::BeforeListed},
+    {"only the interface arrival", sim::NotifyOrder::InterfaceOnly},
+};
+
 class LateFunctionTest : public BurnToolTest {
 protected:
     // The dialog up with no device (its start-up message answered), then a
@@ -31,15 +41,7 @@ protected:
 
 TEST_F(LateFunctionTest, DeviceIsCheckedAgainWhenItsHidFunctionComesInAnyOrderAndBurnedOnce)
 {
-    const struct {
-        const char* name;
-        sim::NotifyOrder order;
-    } cases[] = {
-        {"tree change after the listing", sim::NotifyOrder::AfterListed},
-        {"tree change before the listing", sim::NotifyOrder::BeforeListed},
-        {"only the interface arrival", sim::NotifyOrder::InterfaceOnly},
-    };
-    for (const auto& c : cases) {
+    for (const NamedOrder& c : kOrders) {
         SCOPED_TRACE(c.name);
         StartOver();
         const int id = PlugWithoutHidFunction();
@@ -96,15 +98,7 @@ TEST_F(LateFunctionTest, HidFunctionThatNeverComesGivesOneMessageWhenTheWaitIsOv
 // of the device tree before the function comes say nothing more.
 TEST_F(LateFunctionTest, HidFunctionAfterTheWaitIsCheckedInAnyOrderAndBurned)
 {
-    const struct {
-        const char* name;
-        sim::NotifyOrder order;
-    } cases[] = {
-        {"tree change after the listing", sim::NotifyOrder::AfterListed},
-        {"tree change before the listing", sim::NotifyOrder::BeforeListed},
-        {"only the interface arrival", sim::NotifyOrder::InterfaceOnly},
-    };
-    for (const auto& c : cases) {
+    for (const NamedOrder& c : kOrders) {
         SCOPED_TRACE(c.name);
         StartOver();
         SetIni("AutoBurn", "1");
