@@ -318,7 +318,7 @@ TEST_F(BusyDialogTest, RefusalIsToldOncePerPlugUntilTheDeviceIsTaken)
 
 // Devices come and go while the several-devices box, shown in the middle of
 // a look at the devices, is on screen: once it is answered the devices left
-// are looked at afresh, after that look has ended, and the window shows them.
+// are looked at, the window shows them, and the operator is told only once.
 TEST_F(BusyDialogTest, DevicesChangedUnderTheSeveralDevicesBoxAreLookedAtOnceItIsAnswered)
 {
     struct Case {
@@ -326,14 +326,13 @@ TEST_F(BusyDialogTest, DevicesChangedUnderTheSeveralDevicesBoxAreLookedAtOnceItI
         bool unplugFirst, unplugSecond, plugThird;
         const char* status;
         bool burnable;
-        int boxes;  // how many times the operator is told of several devices
     };
     const Case cases[] = {
-        {"the second goes", false, true, false, "Device connected", true, 1},
-        {"the first goes", true, false, false, "Device connected", true, 1},
-        {"both go", true, true, false, "Device not found", false, 1},
-        {"the first goes and a third comes", true, false, true, "More than one device", false, 1},
-        {"the second goes and a third comes", false, true, true, "More than one device", false, 1},
+        {"the second goes", false, true, false, "Device connected", true},
+        {"the first goes", true, false, false, "Device connected", true},
+        {"both go", true, true, false, "Device not found", false},
+        {"the first goes and a third comes", true, false, true, "More than one device", false},
+        {"the second goes and a third comes", false, true, true, "More than one device", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,7 +349,7 @@ TEST_F(BusyDialogTest, DevicesChangedUnderTheSeveralDevicesBoxAreLookedAtOnceItI
         PlugDevice(second);
         PumpMessages();
 
-        EXPECT_EQ(std::vector<std::string>(c.boxes, kSeveralDevices), Asked());
+        EXPECT_EQ(std::vector<std::string>{kSeveralDevices}, Asked());
         EXPECT_EQ(c.status, Text(IDC_STATUS));
         EXPECT_EQ(c.burnable, Enabled(IDC_BURN));
     }
