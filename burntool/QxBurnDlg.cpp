@@ -140,7 +140,7 @@ void CQxBurnDlg::EndWhenIdle(int nResult)
 void CQxBurnDlg::OnDestroy()
 {
     CDialog::OnDestroy();
-    StopAwaitingFunction(TRUE);
+    StopAwaitingFunction();
 
     if (m_hBurnThread) {
         // Only a window destroyed from outside gets here during a burn; the
@@ -175,7 +175,8 @@ HBRUSH CQxBurnDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 
     switch (pWnd->GetDlgCtrlID()) {
     case IDC_STATUS:
-        pDC->SetTextColor(m_bConnected ? m_crGreen : m_crRed);
+        // Several devices present: none of them is burned, whichever was checked.
+        pDC->SetTextColor(m_bConnected && !m_bSeveralDevices ? m_crGreen : m_crRed);
         break;
     case IDC_DEVICE_SERIAL:
         // After a burn the device's serial is the one read back.

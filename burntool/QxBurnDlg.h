@@ -15,6 +15,12 @@
 // present then. So a change never interrupts a burn or a check, and none is
 // lost.
 //
+// A device checked before its HID function, which tells its model, has come
+// is waited for a while, then refused, and watched until it leaves: whenever
+// the function comes it is checked at once (CLateFunctionWait). While more
+// than one device of the VID and PID is plugged in, none is burned and the
+// status line says so.
+//
 // A serial number is recorded as used in the INI file before the first word
 // of a burn is written, so no crash, pulled device or failed burn can give it
 // to a second device: failed burns leave a gap in the sequence, never a
@@ -29,6 +35,7 @@
 #include "burntool/BoxQueue.h"
 #include "burntool/BurnDeviceState.h"
 #include "burntool/GivenSerials.h"
+#include "burntool/LateFunctionWait.h"
 #include "burntool/ToldRefusal.h"
 #include "burntool/resource.h"
 #include "device/DeviceTree.h"
@@ -61,14 +68,6 @@ constexpr UINT WM_BURN_LOOK_AGAIN = WM_APP + 6;
 // One-shot timer that starts a burn by itself when AutoBurn is on.
 constexpr UINT_PTR IDT_AUTOBURN = 2;
 constexpr UINT AUTOBURN_DELAY_MS = 500;
-
-// Windows starts a composite device's functions one after another and
-// promises no order between DBT_DEVNODES_CHANGED and their interfaces: a
-// device may be checked before its HID function, which tells the model, has
-// come. Its check is repeated when a HID interface arrives, or once this
-// one-shot timer runs out, and only then is it refused with its message.
-constexpr UINT_PTR IDT_LATE_FUNCTION = 3;
-constexpr UINT LATE_FUNCTION_WAIT_MS = 3000;
 
 class CQxBurnDlg : public CDialog {
 public:
@@ -123,15 +122,17 @@ public:
     CString m_strError;  // the model check's text, shown before "Cannot find the device !!!"
 
     BOOL m_bConnected = FALSE;  // a device of an accepted model is attached
-    BOOL m_bChecking = FALSE;   // CheckDevice runs; device changes are dropped
+    BOOL m_bChecking = FALSE;   // CheckDevice runs; device changes are held until it ends
     BOOL m_bBurnable = FALSE;   // the connected device passed the serial-number checks
-    std::atomic<BOOL> m_bBurning{FALSE};    // written by the worker; device changes are dropped
+    // Written by the worker; device changes are held until the burn's end has been handled.
+    std::atomic<BOOL> m_bBurning{FALSE};
     BOOL m_bFinished = FALSE;   // a burn ended since the last check: serial colours
     // The last burn was verified; cleared when a burn starts.
     std::atomic<BOOL> m_bSucceeded{FALSE};
     // The connected device's EEPROM could not be read when it was checked.
     BOOL m_bSerialUnreadable = FALSE;
-    // More than one device of the VID and PID is present: none is burned.
+    // More than one device of the VID and PID is present: none is burned,
+    // and the status says so.
     BOOL m_bSeveralDevices = FALSE;
     // The last worker's WM_BURN_FINISHED has been handled: it only returns now.
     BOOL m_bBurnFinishHandled = FALSE;
@@ -172,12 +173,9 @@ public:
     CMessageBoxTip* m_pTip = nullptr;
     BYTE m_DeviceImage[EEPROM_IMAGE_SIZE] = {};
 
-    // The device whose HID function is waited for (its instance ID), whether
-    // the wait runs, and whether it has run out for that device.
-    WCHAR m_szAwaitedDevice[DEVICE_INSTANCE_CHARS] = {};
-    BOOL m_bAwaitingFunction = FALSE;
-    BOOL m_bFunctionWaitOver = FALSE;
-    HDEVNOTIFY m_hFunctionNotify = nullptr;
+    // The device checked before its HID function had come: waited for, then
+    // watched until it leaves.
+    CLateFunctionWait m_LateFunction;
 
     // The program path the INI paths are built from; empty: this program's own.
     // Tests point it into a folder of their own.
@@ -254,19 +252,27 @@ private:
     void CheckArrivedDevice();
     // After a check: AutoBurn, or the several-devices warning.
     void FinishCheck();
-    // More than one device is present: Burn and AutoBurn stop, and the
-    // operator is told once.
+    // More than one device is present: Burn and AutoBurn stop, the status
+    // says so, and the operator is told once.
     void ShowSeveralDevices();
+    // The status line as the flags have it now.
+    void ShowStatus();
+    // "More than one device" while several are present, whichever was
+    // checked; otherwise whether a device is connected.
+    const char* StatusText() const;
     // After a failed model check: TRUE when the device checked is there but
     // its HID function is not yet, and its wait has not run out; the wait
     // then runs (HID interface arrivals reach the dialog, IDT_LATE_FUNCTION
-    // is set) and the check's message is held back. FALSE ends any wait.
+    // is set) and the check's message is held back. FALSE once it has run
+    // out: the device is refused, and watched until its function comes or
+    // it leaves. FALSE also when the function is there or no device is: no
+    // device is waited for or watched any more.
     BOOL AwaitLateFunction();
     // The wait is over: the device is checked again, as on a device change.
     void OnLateFunctionTimer();
-    // Stops the timer and the HID-interface notifications; with bForget,
-    // also forgets the device waited for.
-    void StopAwaitingFunction(BOOL bForget);
+    // No device is waited for or watched: the timer stops, and HID interface
+    // arrivals no longer reach the dialog.
+    void StopAwaitingFunction();
     // A worker is running or has not yet ended.
     BOOL IsBurnRunning() const;
     // The last worker's thread has not ended (it may still show its message

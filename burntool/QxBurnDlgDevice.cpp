@@ -21,6 +21,7 @@ constexpr char kCannotFindDevice[] = "Cannot find the device !!!";
 constexpr char kWrongModel[] = "[Error String50] : *%s* should be *QXA510*.\r\n\r\n";
 constexpr char kStatusConnected[] = "Device connected";
 constexpr char kStatusNotFound[] = "Device not found";
+constexpr char kStatusSeveral[] = "More than one device";
 
 constexpr char kSerialExists[] =
     "The device SN already exists and cannot be updated. \r\n\r\n Please check ini setting-[CheckSN].";
@@ -127,8 +128,9 @@ void CQxBurnDlg::LookAtDevices()
     m_bCheckAgain = FALSE;
     if (g_nDevicesFound <= 1) m_bSeveralDevices = FALSE;
 
-    // A device waited for that has gone gets no message; plugged in again, it is waited for afresh.
-    if (!nPresent) StopAwaitingFunction(TRUE);
+    // A device waited for or watched that has gone gets no message; plugged
+    // in again, it is waited for afresh.
+    if (!nPresent) StopAwaitingFunction();
 
     if (nPresent && !m_bConnected) {
         if (g_nDevicesFound > 1) ShowSeveralDevices();
@@ -155,6 +157,8 @@ void CQxBurnDlg::LookAtDevices()
         // Another device that was there all along is the next one.
         if (g_nDevicesFound > 0) m_bDeviceChangeHeld = TRUE;
     }
+    // The others may all have gone with no device checked or shown gone.
+    if (bWereSeveral && !m_bSeveralDevices) ShowStatus();
 }
 
 BOOL CQxBurnDlg::IsRefusedAlready() const
@@ -181,15 +185,29 @@ void CQxBurnDlg::FinishCheck()
 
 void CQxBurnDlg::ShowSeveralDevices()
 {
-    // Said once, until one device is left.
-    if (m_bSeveralDevices) return;
+    const BOOL bTold = m_bSeveralDevices;
     m_bSeveralDevices = TRUE;
     // Neither the device checked nor another is burned meanwhile, not even
     // by a timer already set for it; the one left at the end is checked afresh.
     KillTimer(IDT_AUTOBURN);
     m_bBurnable = FALSE;
     ResetBurnControls();
-    Tell(kSeveralDevices);
+    // Whichever of them was checked, or none.
+    ShowStatus();
+    // Said once, until one device is left.
+    if (!bTold) Tell(kSeveralDevices);
+}
+
+void CQxBurnDlg::ShowStatus()
+{
+    m_strStatus = StatusText();
+    SetDlgItemText(IDC_STATUS, m_strStatus);
+}
+
+const char* CQxBurnDlg::StatusText() const
+{
+    if (m_bSeveralDevices) return kStatusSeveral;
+    return m_bConnected ? kStatusConnected : kStatusNotFound;
 }
 
 // Runs while the worker waits in its final send, so the EEPROM read below never
@@ -239,7 +257,7 @@ void CQxBurnDlg::CheckDevice()
     OfferOwnNumber(bAccepted);
     if (bAccepted) {
         m_bConnected = TRUE;
-        StopAwaitingFunction(TRUE);
+        StopAwaitingFunction();
     } else if (!AwaitLateFunction()) {
         m_strError += kCannotFindDevice;
         TellRefusal(m_strError);
@@ -280,13 +298,12 @@ BOOL CQxBurnDlg::VerifyChipModel()
 
 void CQxBurnDlg::UpdateDeviceState()
 {
+    m_strStatus = StatusText();
     if (m_bConnected) {
-        m_strStatus = kStatusConnected;
         m_bSerialUnreadable = !ReadDeviceStrings();
         ValidateSerialNumber();
     } else {
         if (m_pTip) m_pTip->ShowWindow(SW_HIDE);
-        m_strStatus = kStatusNotFound;
         m_strManufacturer = "";
         m_strProduct = "";
         m_strDeviceSerial = "";

@@ -4,15 +4,13 @@
 // shows no message: the dialog listens for HID interface arrivals and checks
 // the device again when one comes, and once LATE_FUNCTION_WAIT_MS have passed
 // it checks once more, and only that check refuses the device with its
-// message. So one plug gives one message at most, and nothing is burned
-// before the model is known (the device is not connected meanwhile).
+// message. The device stays watched after that: whenever its HID function
+// comes it is checked at once, and taken when it passes. So one plug gives
+// one message at most, and nothing is burned before the model is known (the
+// device is not connected meanwhile).
 #include "burntool/QxBurnDlg.h"
 
 #include "burntool/BurnDeviceState.h"
-#include "device/DeviceNotify.h"
-#include "device/sys.h"
-
-#include <cwchar>
 
 BOOL CQxBurnDlg::AwaitLateFunction()
 {
@@ -20,39 +18,18 @@ BOOL CQxBurnDlg::AwaitLateFunction()
     const BOOL bLate = m_strError.IsEmpty() && g_szDeviceInstance[0] != 0 &&
                        !IsHidInterfaceListedFor(g_szDeviceInstance);
     if (!bLate) {
-        StopAwaitingFunction(TRUE);
+        StopAwaitingFunction();
         return FALSE;
     }
-    if (!IsSameDeviceInstance(m_szAwaitedDevice, g_szDeviceInstance)) {
-        StopAwaitingFunction(TRUE);
-        wcscpy(m_szAwaitedDevice, g_szDeviceInstance);
-    }
-    if (m_bFunctionWaitOver) return FALSE;
-    if (!m_bAwaitingFunction) {
-        GUID hidClass;
-        sys::HidD_GetHidGuid(&hidClass);
-        m_hFunctionNotify = RegisterInterfaceNotification(m_hWnd, hidClass);
-        SetTimer(IDT_LATE_FUNCTION, LATE_FUNCTION_WAIT_MS, nullptr);
-        m_bAwaitingFunction = TRUE;
-    }
-    return TRUE;
+    return m_LateFunction.Await(m_hWnd, g_szDeviceInstance);
 }
 
 void CQxBurnDlg::OnLateFunctionTimer()
 {
-    StopAwaitingFunction(FALSE);
-    if (m_szAwaitedDevice[0] == 0) return;
-    m_bFunctionWaitOver = TRUE;
-    OnDeviceChange();
+    if (m_LateFunction.RunOut(m_hWnd)) OnDeviceChange();
 }
 
-void CQxBurnDlg::StopAwaitingFunction(BOOL bForget)
+void CQxBurnDlg::StopAwaitingFunction()
 {
-    if (m_bAwaitingFunction && m_hWnd) KillTimer(IDT_LATE_FUNCTION);
-    m_bAwaitingFunction = FALSE;
-    UnregisterInterfaceNotification(m_hFunctionNotify);
-    if (bForget) {
-        m_szAwaitedDevice[0] = 0;
-        m_bFunctionWaitOver = FALSE;
-    }
+    m_LateFunction.End(m_hWnd);
 }

@@ -284,3 +284,73 @@ TEST_F(BusyDialogTest, DeviceThatLeftSilentlyTakesItsNumberAlong)
         EXPECT_EQ("0000003", Ini("SN_StartNum"));
     }
 }
+
+// A device refused for its serial number is told so once while it stays
+// plugged in, though it is checked again each time a second device comes
+// and goes beside it; once it has been taken in between, being refused
+// again is news, and is told.
+TEST_F(BusyDialogTest, RefusalIsToldOncePerPlugUntilTheDeviceIsTaken)
+{
+    SetIni("CheckSN", "1");
+    AddDevice();  // its EEPROM carries a serial number
+    OpenDialog();
+    const auto secondComesAndGoes = [this] {
+        const int other = PlugFreshDevice(2);
+        UnplugDevice(other);
+    };
+
+    secondComesAndGoes();
+    EXPECT_EQ((std::vector<std::string>{kSerialExists, kSeveralDevices}), Asked());
+    EXPECT_FALSE(Enabled(IDC_BURN));
+
+    m_questions->Clear();
+    SetIni("CheckSN", "0");
+    secondComesAndGoes();
+    EXPECT_EQ(std::vector<std::string>{kSeveralDevices}, Asked());
+    EXPECT_TRUE(Enabled(IDC_BURN));
+
+    m_questions->Clear();
+    SetIni("CheckSN", "1");
+    secondComesAndGoes();
+    EXPECT_EQ((std::vector<std::string>{kSeveralDevices, kSerialExists}), Asked());
+    EXPECT_FALSE(Enabled(IDC_BURN));
+}
+
+// Devices come and go while the several-devices box, shown in the middle of
+// a look at the devices, is on screen: once it is answered the devices left
+// are looked at, the window shows them, and the operator is told only once.
+TEST_F(BusyDialogTest, DevicesChangedUnderTheSeveralDevicesBoxAreLookedAtOnceItIsAnswered)
+{
+    struct Case {
+        const char* name;
+        bool unplugFirst, unplugSecond, plugThird;
+        const char* status;
+        bool burnable;
+    };
+    const Case cases[] = {
+        {"the second goes", false, true, false, "Device connected", true},
+        {"the first goes", true, false, false, "Device connected", true},
+        {"both go", true, true, false, "Device not found", false},
+        {"the first goes and a third comes", true, false, true, "More than one device", false},
+        {"the second goes and a third comes", false, true, true, "More than one device", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        const int first = AddFreshDevice(1);
+        OpenDialog();
+        const int second = AddFreshDevice(2);
+        sim::SetPresent(second, false);
+        WhileNextAsked([&] {
+            if (c.unplugFirst) UnplugDevice(first);
+            if (c.unplugSecond) UnplugDevice(second);
+            if (c.plugThird) PlugFreshDevice(3);
+        });
+        PlugDevice(second);
+        PumpMessages();
+
+        EXPECT_EQ(std::vector<std::string>{kSeveralDevices}, Asked());
+        EXPECT_EQ(c.status, Text(IDC_STATUS));
+        EXPECT_EQ(c.burnable, Enabled(IDC_BURN));
+    }
+}

@@ -8,6 +8,16 @@ namespace {
 
 const std::string kCannotFind = "Cannot find the device !!!";
 
+// Each way Windows may tell of an arriving function.
+const struct NamedOrder {
+    const char* name;
+    sim::NotifyOrder order;
+} kOrders[] = {
+    {"tree change after the listing", sim::NotifyOrder::AfterListed},
+    {"tree change before the listing", sim::NotifyOrder::BeforeListed},
+    {"only the interface arrival", sim::NotifyOrder::InterfaceOnly},
+};
+
 class LateFunctionTest : public BurnToolTest {
 protected:
     // The dialog up with no device (its start-up message answered), then a
@@ -31,15 +41,7 @@ protected:
 
 TEST_F(LateFunctionTest, DeviceIsCheckedAgainWhenItsHidFunctionComesInAnyOrderAndBurnedOnce)
 {
-    const struct {
-        const char* name;
-        sim::NotifyOrder order;
-    } cases[] = {
-        {"tree change after the listing", sim::NotifyOrder::AfterListed},
-        {"tree change before the listing", sim::NotifyOrder::BeforeListed},
-        {"only the interface arrival", sim::NotifyOrder::InterfaceOnly},
-    };
-    for (const auto& c : cases) {
+    for (const NamedOrder& c : kOrders) {
         SCOPED_TRACE(c.name);
         StartOver();
         const int id = PlugWithoutHidFunction();
@@ -87,6 +89,37 @@ TEST_F(LateFunctionTest, HidFunctionThatNeverComesGivesOneMessageWhenTheWaitIsOv
     PumpMessages();
     EXPECT_TRUE(Ready());
     EXPECT_TRUE(Asked().empty());
+}
+
+// The function comes only after the wait is over (a driver being installed
+// for a port Windows has not seen), in whichever order Windows tells of it:
+// the device, refused once with its message, is watched until it leaves, so
+// the function's arrival checks it at once, and AutoBurn burns it. Changes
+// of the device tree before the function comes say nothing more.
+TEST_F(LateFunctionTest, HidFunctionAfterTheWaitIsCheckedInAnyOrderAndBurned)
+{
+    for (const NamedOrder& c : kOrders) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        SetIni("AutoBurn", "1");
+        const int id = PlugWithoutHidFunction();
+        sim::Advance(LATE_FUNCTION_WAIT_MS / 1000.0);
+        ::SendMessageA(DialogWindow(), WM_TIMER, IDT_LATE_FUNCTION, 0);
+        PumpMessages();
+        DeviceTreeChanged();
+        EXPECT_EQ(std::vector<std::string>{kCannotFind}, Asked());
+        EXPECT_EQ("Device not found", Text(IDC_STATUS));
+
+        sim::Advance(3.0);
+        ASSERT_TRUE(sim::ArriveFunction(id, sim::DeviceFunction::Hid, c.order));
+        PumpMessages();
+        EXPECT_TRUE(Dialog().m_bConnected);
+        EXPECT_EQ("Device connected", Text(IDC_STATUS));
+        ASSERT_TRUE(PumpUntil([this] { return Dialog().m_bFinished != FALSE; }));
+        EXPECT_TRUE(Dialog().m_bSucceeded);
+        EXPECT_EQ(DeviceImage("QX0000001"), sim::EepromImage(id));
+        EXPECT_EQ(std::vector<std::string>{kCannotFind}, Asked());
+    }
 }
 
 // The device leaves while its function is waited for: no message, and

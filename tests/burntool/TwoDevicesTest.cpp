@@ -9,6 +9,7 @@ namespace {
 
 const std::string kSeveralDevices = "More than one device is plugged in: none of them is burned until only one is "
                                     "left. \r\n\r\n Please unplug the others.";
+const std::string kSeveralDevicesStatus = "More than one device";
 const std::string kSerialUnreadable =
     "The device SN cannot be read and cannot be checked. \r\n\r\n Please check ini setting-[CheckSN].";
 
@@ -343,4 +344,58 @@ TEST_F(TwoDevicesTest, UnreadableEepromIsRefusedUnderCheckSN)
         EXPECT_EQ(!c.refused, ::KillTimer(DialogWindow(), IDT_AUTOBURN) != FALSE);
         EXPECT_EQ(DeviceImage(), sim::EepromImage(id));
     }
+}
+
+// A is checked; B comes (the operator is told), then C; A goes. B and C are
+// still there: the status says several devices are plugged in, whichever of
+// them was checked, and none is burned, not even with AutoBurn. Once C goes,
+// B is checked and burned.
+TEST_F(TwoDevicesTest, StatusShowsSeveralDevicesWhicheverWasChecked)
+{
+    SetIni("AutoBurn", "1");
+    const int a = AddFreshDevice(1);
+    OpenDialog();
+    const int b = PlugFreshDevice(2);
+    EXPECT_EQ(kSeveralDevicesStatus, Text(IDC_STATUS));
+    EXPECT_EQ(RGB(255, 0, 0), TextColour(IDC_STATUS));
+    const int c = PlugFreshDevice(3);
+    UnplugDevice(a);
+    LetDueTimersRun();
+
+    EXPECT_EQ(std::vector<std::string>{kSeveralDevices}, Asked());
+    EXPECT_EQ(kSeveralDevicesStatus, Text(IDC_STATUS));
+    EXPECT_EQ(RGB(255, 0, 0), TextColour(IDC_STATUS));
+    EXPECT_FALSE(Enabled(IDC_BURN));
+    EXPECT_EQ(0u, LastWorker());
+    for (int id : {a, b, c}) EXPECT_EQ(DeviceImage(""), sim::EepromImage(id));
+
+    UnplugDevice(c);
+    EXPECT_EQ("Device connected", Text(IDC_STATUS));
+    ASSERT_TRUE(PumpUntil([this] { return LastWorker() != 0; }));
+    ASSERT_TRUE(WaitForWorker());
+    ExpectBurnEnded(true, 4);
+    EXPECT_EQ(WithSerial(BurnImage(), "QX0000001"), sim::EepromImage(b));
+    EXPECT_EQ(std::vector<std::string>{kSeveralDevices}, Asked());
+}
+
+// The several devices, none of them checked, go together while a box is on
+// screen: the status says no device once the box is answered.
+TEST_F(TwoDevicesTest, StatusShowsNoDeviceOnceSeveralHaveGone)
+{
+    const int a = AddFreshDevice(1);
+    OpenDialog();
+    const int b = PlugFreshDevice(2);
+    const int c = PlugFreshDevice(3);
+    UnplugDevice(a);
+    ASSERT_EQ(kSeveralDevicesStatus, Text(IDC_STATUS));
+    m_questions->Clear();
+
+    WhileNextAsked([&] {
+        UnplugDevice(b);
+        UnplugDevice(c);
+    });
+    WarnCountNotAdvanced();
+    EXPECT_EQ(std::vector<std::string>{CountNotAdvanced()}, Asked());
+    EXPECT_EQ("Device not found", Text(IDC_STATUS));
+    EXPECT_FALSE(Enabled(IDC_BURN));
 }
