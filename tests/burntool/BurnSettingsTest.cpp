@@ -234,7 +234,7 @@ TEST_F(BurnSettingsTest, TextValuesAreReadWholeOrNotAtAll)
                                        " holds a value of more than 259 characters, which cannot be read whole, "
                                        "so nothing has been burned. \r\n\r\n Please check ini setting-[" +
                                        key.name + "].",
-                      settings.CutValueWarning());
+                      settings.SettingsRefusal());
             EXPECT_FALSE(Exists("IniBackup.ini"));  // a value too long is no damage to repair
         }
     }
@@ -247,7 +247,7 @@ TEST_F(BurnSettingsTest, TextValuesAreReadWholeOrNotAtAll)
     WriteIni("VendorId=1E5A\r\nSN_Title=QX\r\nBurnfileName=image.bin\r\n");
     m_Settings.LoadIniSettings();
     EXPECT_EQ("", m_Settings.m_strCutKey);
-    EXPECT_EQ("", m_Settings.CutValueWarning());
+    EXPECT_EQ("", m_Settings.SettingsRefusal());
 }
 
 // A number too long to be read whole is never recorded: the file keeps it as

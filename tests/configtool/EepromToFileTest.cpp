@@ -7,7 +7,7 @@
 // the real file dialogs.
 #include "EepromCommandsFixture.h"
 
-#include "configtool/FileReplace.h"
+#include "mfclite/FileReplace.h"
 #include "mfclite/PathName.h"
 #include "tests/common/FileDialogTyper.h"
 
@@ -116,7 +116,7 @@ BOOL WINAPI DeleteStandIn(LPCSTR path)
 class CFileSystemFaults {
 public:
     explicit CFileSystemFaults(const Faults& faults)
-        : m_previous(SetFileReplaceCalls({CreateStandIn, ReplaceStandIn, MoveStandIn, DeleteStandIn}))
+        : m_previous(SetFileReplaceCalls({CreateStandIn, ReplaceStandIn, MoveStandIn, DeleteStandIn, ::FlushFileBuffers}))
     {
         g_faults = faults;
     }
