@@ -3,6 +3,8 @@
 #include "burntool/BurnSettings.h"
 #include "tests/burntool/ProfileWrites.h"
 #include "device/HexToInt.h"
+#include "mfclite/FileReplace.h"
+#include "mfclite/PathName.h"
 #include "tests/common/CodePage.h"
 #include "tests/common/TempFolder.h"
 
@@ -608,6 +610,54 @@ TEST_F(BurnSettingsTest, FailedRepairKeepsTheIniFile)
     EXPECT_EQ(kDamaged, ReadTextFile("QxBurn.ini"));
     EXPECT_STREQ("0A10", m_Settings.m_szDeviceId);
     EXPECT_STREQ("0042", m_Settings.m_szSnStartNum);
+}
+
+// With no stand-in for the flush, each new file of the record reaches the
+// system's FlushFileBuffers, by a handle of that very file, before it takes
+// the INI file's or the backup file's place.
+std::vector<std::string> g_fileSteps;
+
+std::string NameOf(const std::string& path)
+{
+    const char* name = path.c_str();
+    for (const char* p = name; *p; p = ::CharNextA(p)) {
+        if (*p == '\\') name = p + 1;
+    }
+    return name;
+}
+
+TEST_F(BurnSettingsTest, RecordFlushesEachNewFileThroughTheSystemBeforeItTakesThePlace)
+{
+    WriteTextFile("IniBackup.ini", "[UPDATE_MAIN]\r\nVendorId=1E5A\r\nSN_StartNum=0099\r\n");
+    WriteIni("VendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0099\r\nRollingCode=1\r\n");
+    m_Settings.LoadIniSettings();
+    FileReplaceCalls calls = SystemFileReplaceCalls();
+    calls.FlushFileBuffers = [](HANDLE hFile) -> BOOL {
+        char szPath[MAX_PATH_BYTES + 8] = {};
+        ::GetFinalPathNameByHandleA(hFile, szPath, sizeof(szPath), FILE_NAME_NORMALIZED);
+        g_fileSteps.push_back("flush " + NameOf(szPath));
+        return ::FlushFileBuffers(hFile);
+    };
+    calls.ReplaceFileA = [](LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID, LPVOID) -> BOOL {
+        g_fileSteps.push_back("replace " + NameOf(replaced) + " with " + NameOf(replacement));
+        return ::ReplaceFileA(replaced, replacement, backup, flags, nullptr, nullptr);
+    };
+    g_fileSteps.clear();
+    const FileReplaceCalls previous = SetFileReplaceCalls(calls);
+    CString strSerial;
+    const CBurnSettings::Record record = m_Settings.RecordSerialNumber(strSerial);
+    SetFileReplaceCalls(previous);
+
+    EXPECT_EQ(CBurnSettings::Record::Done, record);
+    EXPECT_EQ("0100", Value("QxBurn.ini", "SN_StartNum"));
+    EXPECT_EQ("0100", Value("IniBackup.ini", "SN_StartNum"));
+    ASSERT_EQ(4u, g_fileSteps.size());
+    for (size_t at = 0; at < 4; at += 2) {
+        const std::string temp = g_fileSteps[at].substr(std::strlen("flush "));
+        EXPECT_EQ(0u, temp.find("QXC")) << g_fileSteps[at];
+        EXPECT_EQ("replace " + std::string(at == 0 ? "QxBurn.ini" : "IniBackup.ini") + " with " + temp,
+                  g_fileSteps[at + 1]);
+    }
 }
 
 // A file cut short or filled with NUL bytes is damaged even where VendorId
