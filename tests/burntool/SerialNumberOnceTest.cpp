@@ -376,9 +376,6 @@ TEST_F(SerialNumberOnceTest, DamagedIniFileGivesNoNumberTwice)
     noVendorId.erase(noVendorId.find("VendorId=1E5A\r\n"), 15);
     std::string nulVendorId = kNext;
     nulVendorId.replace(nulVendorId.find("1E5A"), 4, std::string(4, '\0'));
-    const std::string missingRollingCode = "The INI file " + Path("QxBurn.ini") +
-                                           " holds no RollingCode, so nothing has been burned. \r\n\r\n Please check "
-                                           "ini setting-[RollingCode].";
     const struct {
         const char* name;
         std::string ini;
@@ -403,13 +400,16 @@ TEST_F(SerialNumberOnceTest, DamagedIniFileGivesNoNumberTwice)
             m_questions->Clear();
             Burn();
             if (c.burned.empty()) {
-                EXPECT_EQ(std::vector<std::string>{missingRollingCode}, Asked());
+                EXPECT_EQ(std::vector<std::string>{"The INI file " + Path("QxBurn.ini") +
+                                                   " holds no RollingCode, so nothing has been burned. \r\n\r\n "
+                                                   "Please check ini setting-[RollingCode]."},
+                          Asked());
                 ExpectBurnEnded(false, 0);
                 EXPECT_EQ(DeviceImage(""), sim::EepromImage(id));
                 continue;
             }
             ExpectBurnEnded(true, 4);
-            EXPECT_EQ(WithSerial(BurnImage(), c.burned[nDevice].c_str()), sim::EepromImage(id));
+            EXPECT_EQ(WithSerial(BurnImage(), c.burned[nDevice]), sim::EepromImage(id));
             EXPECT_TRUE(Asked().empty());
         }
         if (c.bBackup) {
