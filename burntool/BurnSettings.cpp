@@ -39,11 +39,21 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR copy, L
 // The private-profile functions keep a file they have read in a cache of the
 // process, and may take a file that has replaced it, under the same name and
 // with the same time stamp, for the one they read: what they hold of the file
-// is dropped, so the next read reads the file. Nothing they hold is unwritten:
-// every write of ours has been written through.
+// is dropped before it is replaced, so the next read reads the new file.
+// Nothing they hold is unwritten: every write of ours has been written
+// through. (A temporary name may come again for a later copy, so the copy's
+// is dropped too.)
 void ForgetCachedProfile(LPCSTR file)
 {
     ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, file);
+}
+
+// The flush of a new version of file: the system's unless a test has a stand-in.
+FileHandleFlush FlushSeam(LPCSTR file)
+{
+    const FileFlushFunc pfnFlush = g_pfnFileFlush.load();
+    if (!pfnFlush) return nullptr;
+    return [pfnFlush, file](HANDLE) { return pfnFlush(file); };
 }
 
 using KeyValues = std::vector<std::pair<CString, CString>>;
@@ -65,23 +75,20 @@ BOOL RewriteProfile(LPCSTR file, const KeyValues& values, const std::function<BO
         }
         if (bWritten && check) bWritten = check(copy);
         ForgetCachedProfile(copy);
+        ForgetCachedProfile(file);
         return bWritten;
     };
-    FileHandleFlush flush;
-    if (const FileFlushFunc pfnFlush = g_pfnFileFlush.load()) flush = [pfnFlush, file](HANDLE) { return pfnFlush(file); };
-    const FileReplaceOutcome outcome = RewriteFileReplacing(file, nullptr, edit, flush);
-    ForgetCachedProfile(file);
-    return outcome.result == FileReplaceResult::Written;
+    return RewriteFileReplacing(file, nullptr, edit, FlushSeam(file)).result == FileReplaceResult::Written;
 }
 
 // Puts a copy of the file source in the place of file, the same way.
 BOOL ReplaceWithCopy(LPCSTR file, LPCSTR source)
 {
-    FileHandleFlush flush;
-    if (const FileFlushFunc pfnFlush = g_pfnFileFlush.load()) flush = [pfnFlush, file](HANDLE) { return pfnFlush(file); };
-    const FileReplaceOutcome outcome = RewriteFileReplacing(file, source, nullptr, flush);
-    ForgetCachedProfile(file);
-    return outcome.result == FileReplaceResult::Written;
+    const auto forget = [file](const char*) {
+        ForgetCachedProfile(file);
+        return TRUE;
+    };
+    return RewriteFileReplacing(file, source, forget, FlushSeam(file)).result == FileReplaceResult::Written;
 }
 
 bool IsBlank(char c)

@@ -189,9 +189,13 @@ BOOL FlushTemporary(const char* temp, const FileHandleFlush& flush)
 
 // The common path of both ways to write a file: fill makes the whole new file
 // under a temporary name beside it, which is flushed and only then takes the
-// file's place. bReadOnlyRefused: a read-only file is not replaced.
+// file's place. bSettingsFile: a small file the program itself keeps, rewritten
+// often; a read-only one is not replaced (as the system's own writes of such
+// a file refuse it), and the new file simply moves into the old one's place,
+// the old one's attributes set on it. Neither file can be lost there: the
+// move either happens whole or not at all.
 FileReplaceOutcome ReplaceWithTemporary(const char* chosenPath, const FileEditFunc& fill,
-                                        const FileHandleFlush& flush, bool bReadOnlyRefused)
+                                        const FileHandleFlush& flush, bool bSettingsFile)
 {
     const CString path = ResolveExistingFile(chosenPath);
     const DWORD dwExisting = ::GetFileAttributesA(path);
@@ -199,7 +203,7 @@ FileReplaceOutcome ReplaceWithTemporary(const char* chosenPath, const FileEditFu
     if (dwExisting != INVALID_FILE_ATTRIBUTES && (dwExisting & FILE_ATTRIBUTE_DIRECTORY))
         return Outcome(FileReplaceResult::CannotCreate);
     const BOOL bOldFile = dwExisting != INVALID_FILE_ATTRIBUTES;
-    if (bOldFile && bReadOnlyRefused && (dwExisting & FILE_ATTRIBUTE_READONLY))
+    if (bOldFile && bSettingsFile && (dwExisting & FILE_ATTRIBUTE_READONLY))
         return Outcome(FileReplaceResult::CannotCreate, bOldFile);
 
     // Beside the file, so that taking its place is a rename within one folder.
@@ -215,12 +219,13 @@ FileReplaceOutcome ReplaceWithTemporary(const char* chosenPath, const FileEditFu
         RemoveTemporary(strTemp, outcome);
         return outcome;
     }
-    if (bOldFile) return ReplaceExisting(strTemp, path, folder, dwExisting);
+    if (bOldFile && !bSettingsFile) return ReplaceExisting(strTemp, path, folder, dwExisting);
     if (!g_calls.MoveFileExA(strTemp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         outcome.result = FileReplaceResult::CannotCreate;
         RemoveTemporary(strTemp, outcome);
         return outcome;
     }
+    if (bOldFile) KeepUserAttributes(path, dwExisting);
     outcome.result = FileReplaceResult::Written;
     return outcome;
 }

@@ -6,10 +6,12 @@
 #include "mfclite/FileReplace.h"
 #include "mfclite/PathName.h"
 #include "tests/common/CodePage.h"
+#include "tests/common/SeamGuards.h"
 #include "tests/common/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -638,9 +640,9 @@ TEST_F(BurnSettingsTest, RecordFlushesEachNewFileThroughTheSystemBeforeItTakesTh
         g_fileSteps.push_back("flush " + NameOf(szPath));
         return ::FlushFileBuffers(hFile);
     };
-    calls.ReplaceFileA = [](LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID, LPVOID) -> BOOL {
-        g_fileSteps.push_back("replace " + NameOf(replaced) + " with " + NameOf(replacement));
-        return ::ReplaceFileA(replaced, replacement, backup, flags, nullptr, nullptr);
+    calls.MoveFileExA = [](LPCSTR from, LPCSTR to, DWORD flags) -> BOOL {
+        g_fileSteps.push_back("move " + NameOf(from) + " to " + NameOf(to));
+        return ::MoveFileExA(from, to, flags);
     };
     g_fileSteps.clear();
     const FileReplaceCalls previous = SetFileReplaceCalls(calls);
@@ -655,8 +657,77 @@ TEST_F(BurnSettingsTest, RecordFlushesEachNewFileThroughTheSystemBeforeItTakesTh
     for (size_t at = 0; at < 4; at += 2) {
         const std::string temp = g_fileSteps[at].substr(std::strlen("flush "));
         EXPECT_EQ(0u, temp.find("QXC")) << g_fileSteps[at];
-        EXPECT_EQ("replace " + std::string(at == 0 ? "QxBurn.ini" : "IniBackup.ini") + " with " + temp,
-                  g_fileSteps[at + 1]);
+        EXPECT_EQ("move " + temp + " to " + (at == 0 ? "QxBurn.ini" : "IniBackup.ini"), g_fileSteps[at + 1]);
+    }
+}
+
+// A record that cannot be made refuses the burn as before, and leaves each
+// file as it was and no copy beside it: the INI file or the backup file held
+// by another program without sharing, read-only, a full disk, a write or a
+// flush refused.
+TEST_F(BurnSettingsTest, RecordThatCannotBeMadeLeavesNothingBehind)
+{
+    const std::string kIni = "[UPDATE_MAIN]\r\nVendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0099\r\nRollingCode=1\r\n";
+    const std::string kBackup = "[UPDATE_MAIN]\r\nVendorId=1E5A\r\nSN_StartNum=0099\r\n";
+    enum Fault { Held, ReadOnly, DiskFull, WriteRefused, FlushRefused };
+    const struct {
+        const char* name;
+        Fault fault;
+        const char* file;
+        CBurnSettings::Record record;
+    } cases[] = {
+        {"INI file held", Held, "QxBurn.ini", CBurnSettings::Record::NotWritten},
+        {"INI file read-only", ReadOnly, "QxBurn.ini", CBurnSettings::Record::NotWritten},
+        {"disk full", DiskFull, "QxBurn.ini", CBurnSettings::Record::NotWritten},
+        {"INI write refused", WriteRefused, "QxBurn.ini", CBurnSettings::Record::NotWritten},
+        {"INI flush refused", FlushRefused, "QxBurn.ini", CBurnSettings::Record::NotWritten},
+        {"backup file held", Held, "IniBackup.ini", CBurnSettings::Record::BackupNotWritten},
+        {"backup file read-only", ReadOnly, "IniBackup.ini", CBurnSettings::Record::BackupNotWritten},
+        {"backup write refused", WriteRefused, "IniBackup.ini", CBurnSettings::Record::BackupNotWritten},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::SetFileAttributesA(Path("QxBurn.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::SetFileAttributesA(Path("IniBackup.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+        WriteTextFile("QxBurn.ini", kIni);
+        WriteTextFile("IniBackup.ini", kBackup);
+        CBurnSettings settings;
+        settings.InitIniPaths(Path("QxBurn.exe").c_str());
+        settings.LoadIniSettings();
+        const bool bIni = std::strcmp(c.file, "QxBurn.ini") == 0;
+
+        HANDLE hHolder = INVALID_HANDLE_VALUE;
+        std::unique_ptr<CScopedFileWrite> pFull;
+        CScopedProfileWrites writes(nullptr, nullptr);
+        switch (c.fault) {
+        case Held:
+            hHolder = CreateFileA(Path(c.file).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(INVALID_HANDLE_VALUE, hHolder);
+            break;
+        case ReadOnly: ASSERT_TRUE(::SetFileAttributesA(Path(c.file).c_str(), FILE_ATTRIBUTE_READONLY)); break;
+        case DiskFull:
+            pFull.reset(new CScopedFileWrite([](HANDLE, LPCVOID, DWORD, LPDWORD written, LPOVERLAPPED) -> BOOL {
+                if (written) *written = 0;
+                ::SetLastError(ERROR_DISK_FULL);
+                return FALSE;
+            }));
+            break;
+        case WriteRefused: CScopedProfileWrites::FailWritesTo(c.file); break;
+        case FlushRefused: CScopedProfileWrites::FailFlushesOf(c.file); break;
+        }
+        CString strSerial;
+        EXPECT_EQ(c.record, settings.RecordSerialNumber(strSerial));
+        if (hHolder != INVALID_HANDLE_VALUE) CloseHandle(hHolder);
+        pFull.reset();
+        ::SetFileAttributesA(Path(c.file).c_str(), FILE_ATTRIBUTE_NORMAL);
+
+        EXPECT_EQ(bIni ? kIni : "[UPDATE_MAIN]\r\nVendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0100\r\nRollingCode=1\r\n",
+                  ReadTextFile("QxBurn.ini"));
+        EXPECT_EQ(kBackup, ReadTextFile("IniBackup.ini"));
+        std::vector<std::string> files = m_folder.Files();
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ((std::vector<std::string>{"IniBackup.ini", "QxBurn.ini"}), files);
     }
 }
 
