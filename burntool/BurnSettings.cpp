@@ -1,13 +1,16 @@
 #include "burntool/BurnSettings.h"
 
-#include "mfclite/StdioFile.h"
 #include "mfclite/FileFind.h"
+#include "mfclite/FileReplace.h"
 
 #include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 const CString g_IniKeyNames[INI_KEY_COUNT] = {
     "VendorId", "DeviceId", "AutoBurn", "BurnfileName", "CheckSN",
@@ -21,33 +24,178 @@ const char kSection[] = "UPDATE_MAIN";
 const char kValueCut[] = "The INI file %s holds a value of more than 259 characters, which cannot be read whole, so "
                          "nothing has been burned. \r\n\r\n Please check ini setting-[%s].";
 
+const char kKeyMissing[] =
+    "The INI file %s holds no %s, so nothing has been burned. \r\n\r\n Please check ini setting-[%s].";
+
 std::atomic<ProfileWriteFunc> g_pfnProfileWrite{nullptr};
 std::atomic<FileFlushFunc> g_pfnFileFlush{nullptr};
 
-BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file)
+BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR copy, LPCSTR file)
 {
     const ProfileWriteFunc pfnWrite = g_pfnProfileWrite.load();
-    return pfnWrite ? pfnWrite(section, key, value, file) : WritePrivateProfileStringA(section, key, value, file);
+    return pfnWrite ? pfnWrite(section, key, value, copy, file) : WritePrivateProfileStringA(section, key, value, copy);
 }
 
-// What the private-profile functions wrote may wait in the system's cache;
-// a power cut then loses it, or leaves the file cut short.
-BOOL FlushFileToDisk(LPCSTR path)
+// The private-profile functions keep a file they have read in a cache of the
+// process, and may take a file that has replaced it, under the same name and
+// with the same time stamp, for the one they read: what they hold of the file
+// is dropped before it is replaced, so the next read reads the new file.
+// Nothing they hold is unwritten: every write of ours has been written
+// through. (A temporary name may come again for a later copy, so the copy's
+// is dropped too.)
+void ForgetCachedProfile(LPCSTR file)
 {
-    // FlushFileBuffers needs a handle that may write; other openers keep theirs.
-    const HANDLE hFile = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return FALSE;
-    const BOOL bFlushed = FlushFileBuffers(hFile);
-    CloseHandle(hFile);
-    return bFlushed;
+    ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, file);
 }
 
-BOOL FlushFile(LPCSTR path)
+// The flush of a new version of file: the system's unless a test has a stand-in.
+FileHandleFlush FlushSeam(LPCSTR file)
 {
     const FileFlushFunc pfnFlush = g_pfnFileFlush.load();
-    return pfnFlush ? pfnFlush(path) : FlushFileToDisk(path);
+    if (!pfnFlush) return nullptr;
+    return [pfnFlush, file](HANDLE) { return pfnFlush(file); };
+}
+
+using KeyValues = std::vector<std::pair<CString, CString>>;
+
+// The keys take their values in the tool's section of the file, all in one
+// change: a copy of the file takes them, check (where given) looks at the copy
+// by its name, the copy is flushed and then takes the file's place. The file
+// is created where there is none. FALSE when any step fails: the file is then
+// as it was, and no copy is left.
+BOOL RewriteProfile(LPCSTR file, const KeyValues& values, const std::function<BOOL(LPCSTR)>& check = nullptr)
+{
+    const auto edit = [&](const char* copy) {
+        BOOL bWritten = TRUE;
+        for (const auto& [key, value] : values) {
+            if (!WriteProfileString(kSection, key, value, copy, file)) {
+                bWritten = FALSE;
+                break;
+            }
+        }
+        if (bWritten && check) bWritten = check(copy);
+        ForgetCachedProfile(copy);
+        ForgetCachedProfile(file);
+        return bWritten;
+    };
+    return RewriteFileReplacing(file, nullptr, edit, FlushSeam(file)).result == FileReplaceResult::Written;
+}
+
+// Puts a copy of the file source in the place of file, the same way.
+BOOL ReplaceWithCopy(LPCSTR file, LPCSTR source)
+{
+    const auto forget = [file](const char*) {
+        ForgetCachedProfile(file);
+        return TRUE;
+    };
+    return RewriteFileReplacing(file, source, forget, FlushSeam(file)).result == FileReplaceResult::Written;
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string Trimmed(const std::string& text)
+{
+    size_t begin = 0, end = text.size();
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+// Key and section names as the private-profile functions compare them: our
+// names are ASCII, and no byte of another character equals one of theirs.
+bool SameName(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b) {
+        char ca = *a, cb = *b;
+        if (ca >= 'a' && ca <= 'z') ca = static_cast<char>(ca - 'a' + 'A');
+        if (cb >= 'a' && cb <= 'z') cb = static_cast<char>(cb - 'a' + 'A');
+        if (ca != cb) return false;
+    }
+    return *a == *b;
+}
+
+// The names of the keys of the tool's section of file, as the private-profile
+// functions read them (a key without a value is there too).
+std::vector<std::string> SectionKeys(LPCSTR file)
+{
+    std::vector<char> buffer(32768, '\0');
+    const DWORD length =
+        GetPrivateProfileStringA(kSection, nullptr, "", buffer.data(), static_cast<DWORD>(buffer.size()), file);
+    std::vector<std::string> keys;
+    for (DWORD at = 0; at < length && buffer[at] != '\0';) {
+        keys.emplace_back(buffer.data() + at);
+        at += static_cast<DWORD>(keys.back().size()) + 1;
+    }
+    return keys;
+}
+
+bool HasKey(const std::vector<std::string>& keys, const char* name)
+{
+    for (const std::string& key : keys) {
+        if (SameName(key.c_str(), name)) return true;
+    }
+    return false;
+}
+
+// The last non-empty value of each known key in the tool's section of the
+// text of a damaged INI file, in the order the keys first appear. Lines
+// holding a NUL byte were damaged and a last line without a line end may have
+// been cut short: neither is taken, so the backup file keeps its value.
+KeyValues OwnSectionValues(const std::vector<BYTE>& bytes)
+{
+    KeyValues values;
+    const std::string text(bytes.begin(), bytes.end());
+    bool bOwnSection = false;
+    for (size_t at = 0;;) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos) break;
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find('\0') != std::string::npos) continue;
+        const std::string start = Trimmed(line);
+        if (!start.empty() && start[0] == '[') {
+            const size_t close = start.rfind(']');
+            const std::string name =
+                Trimmed(start.substr(1, close == std::string::npos || close == 0 ? std::string::npos : close - 1));
+            bOwnSection = SameName(name.c_str(), kSection);
+            continue;
+        }
+        if (!bOwnSection) continue;
+        const size_t equal = line.find('=');
+        if (equal == 0 || equal == std::string::npos) continue;
+        // Lines edited by hand may carry blanks around the "=".
+        const std::string key = Trimmed(line.substr(0, equal));
+        const std::string value = line.substr(equal + 1);
+        if (key.empty() || value.empty()) continue;
+        for (const CString& name : g_IniKeyNames) {
+            if (name != key.c_str()) continue;
+            bool bSeen = false;
+            for (auto& [seenKey, seenValue] : values) {
+                if (seenKey == name) {
+                    seenValue = value.c_str();
+                    bSeen = true;
+                }
+            }
+            if (!bSeen) values.emplace_back(name, CString(value.c_str()));
+            break;
+        }
+    }
+    return values;
+}
+
+// Whether text starts with a number the way GetPrivateProfileIntA reads one.
+bool HasLeadingNumber(const char* text)
+{
+    while (IsBlank(*text))
+        ++text;
+    if (*text == '+' || *text == '-') ++text;
+    return *text >= '0' && *text <= '9';
 }
 
 // _makepath_s into a scratch buffer that holds any four parts, so a result too
@@ -165,7 +313,7 @@ void CBurnSettings::InitIniPaths(const char* pszProgramPath)
     }
 }
 
-BOOL CBurnSettings::ReadText(const char* pszKey, char (&szValue)[MAX_PATH_BYTES]) const
+BOOL CBurnSettings::ReadTextOf(const char* pszFile, const char* pszKey, char (&szValue)[MAX_PATH_BYTES]) const
 {
     // Room for MAX_PATH - 1 characters of any code page. A value that fills
     // the buffer was cut to it; one of MAX_PATH characters or more counts as
@@ -173,7 +321,7 @@ BOOL CBurnSettings::ReadText(const char* pszKey, char (&szValue)[MAX_PATH_BYTES]
     // another value (another image file, another serial number) and is never
     // taken for it.
     std::memset(szValue, 0, sizeof(szValue));
-    const DWORD length = GetPrivateProfileStringA(m_szSection, pszKey, "", szValue, MAX_PATH_BYTES, m_szIniPath);
+    const DWORD length = GetPrivateProfileStringA(m_szSection, pszKey, "", szValue, MAX_PATH_BYTES, pszFile);
     if (length + 1 < MAX_PATH_BYTES && FitsMaxPath(szValue))
         return TRUE;
     std::memset(szValue, 0, sizeof(szValue));
@@ -189,11 +337,13 @@ BOOL CBurnSettings::LoadText(const char* pszKey, char (&szValue)[MAX_PATH_BYTES]
     return FALSE;
 }
 
-CString CBurnSettings::CutValueWarning() const
+CString CBurnSettings::SettingsRefusal() const
 {
     CString strWarning;
     if (!m_strCutKey.IsEmpty())
         strWarning.Format(kValueCut, m_szIniPath, m_strCutKey.GetString());
+    else if (!m_strMissingKey.IsEmpty())
+        strWarning.Format(kKeyMissing, m_szIniPath, m_strMissingKey.GetString(), m_strMissingKey.GetString());
     return strWarning;
 }
 
@@ -202,21 +352,59 @@ int CBurnSettings::ReadInt(const char* pszKey) const
     return static_cast<int>(GetPrivateProfileIntA(m_szSection, pszKey, 0, m_szIniPath));
 }
 
+BOOL CBurnSettings::IsIniDamaged() const
+{
+    // A value too long to be read is there all the same.
+    char szValue[MAX_PATH_BYTES];
+    if (ReadText("VendorId", szValue) && szValue[0] == '\0')
+        return TRUE;
+    // A power cut while a file is written may leave it filled with zeros
+    // from any byte on; no text of the private-profile kind holds one.
+    std::vector<BYTE> bytes;
+    if (ReadWholeFile(m_szIniPath, bytes) && std::memchr(bytes.data(), '\0', bytes.size()) != nullptr)
+        return TRUE;
+    // Or cut short after any byte: a key the backup file holds is gone.
+    // (Without a backup file a lost key reads as its default; the ones that
+    // make the serial numbers are looked for on their own.)
+    if (GetFileAttributesA(m_szIniBackupPath) == INVALID_FILE_ATTRIBUTES)
+        return FALSE;
+    const std::vector<std::string> backupKeys = SectionKeys(m_szIniBackupPath);
+    const std::vector<std::string> iniKeys = SectionKeys(m_szIniPath);
+    for (const CString& name : g_IniKeyNames) {
+        if (HasKey(backupKeys, name) && !HasKey(iniKeys, name))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+CString CBurnSettings::MissingNumberKey() const
+{
+    // Read as 0 or empty, a missing key would give every device the same
+    // number, or one made of nothing: what a file cut short says, not what
+    // it was written to say. A written RollingCode=0 asks for that.
+    if (!HasKey(SectionKeys(m_szIniPath), "SN_StartNum"))
+        return "SN_StartNum";
+    char szValue[MAX_PATH_BYTES];
+    if (!ReadText("RollingCode", szValue) || !HasLeadingNumber(szValue))
+        return "RollingCode";
+    return "";
+}
+
 void CBurnSettings::LoadIniSettings()
 {
     m_strCutKey.Empty();
+    m_strMissingKey.Empty();
     if (!HasIniPaths())
         return;
 
-    char szValue[MAX_PATH_BYTES];
-    for (int nRead = 0; nRead < 2; ++nRead) {
-        // A value too long to be read is there all the same: the file is not damaged.
-        if (!LoadText("VendorId", szValue) || szValue[0] != '\0') {
-            CopyText(m_szVendorId, szValue);
-            m_strVid.Format("0x%s", m_szVendorId);
-            break;
-        }
+    for (int nRepair = 0; nRepair < 2 && IsIniDamaged(); ++nRepair)
         RepairIniFromBackup();
+
+    char szValue[MAX_PATH_BYTES];
+    // Found nowhere, the vendor ID of the last load stays.
+    if (!LoadText("VendorId", szValue) || szValue[0] != '\0') {
+        CopyText(m_szVendorId, szValue);
+        m_strVid.Format("0x%s", m_szVendorId);
     }
 
     LoadText("DeviceId", szValue);
@@ -237,6 +425,7 @@ void CBurnSettings::LoadIniSettings()
     m_nCheckSN = ReadInt("CheckSN");
     m_nRollingCode = ReadInt("RollingCode");
     m_nUpdateCount = ReadInt("UpdateCount");
+    m_strMissingKey = MissingNumberKey();
 }
 
 void CBurnSettings::RepairIniFromBackup()
@@ -246,42 +435,26 @@ void CBurnSettings::RepairIniFromBackup()
 
     // An INI file that is missing or cannot be read has nothing to contribute and
     // nothing to be replaced.
-    CStdioFile file;
-    if (!file.Open(m_szIniPath, CFile::modeRead | CFile::typeText))
+    std::vector<BYTE> bytes;
+    if (GetFileAttributesA(m_szIniPath) == INVALID_FILE_ATTRIBUTES || !ReadWholeFile(m_szIniPath, bytes))
         return;
 
-    // Sections are not tracked: a known key anywhere in the file counts, and the
-    // last non-empty value of each ends up in the backup file.
-    CString strLine;
-    while (file.ReadString(strLine)) {
-        int nEqual = strLine.Find('=');
-        if (nEqual <= 0)
-            continue;
-        // Lines edited by hand may carry blanks around the "=".
-        CString strKey = strLine.Left(nEqual);
-        strKey.Trim();
-        if (strKey.IsEmpty())
-            continue;
-        CString strValue = strLine.Mid(nEqual + 1);
-        for (const CString& strName : g_IniKeyNames) {
-            if (strKey == strName) {
-                if (!strValue.IsEmpty())
-                    WriteProfileString(kSection, strName, strValue, m_szIniBackupPath);
-                break;
-            }
-        }
-    }
-    file.Close();
+    // Only the tool's own section counts: a key of another section is
+    // another setting (another lot's number), not one of ours.
+    const KeyValues values = OwnSectionValues(bytes);
+    // A backup file that did not take the values of the INI file would
+    // bring back older ones (an older number): the INI file is kept then.
+    if (!values.empty() && !RewriteProfile(m_szIniBackupPath, values))
+        return;
 
     CFileFind finder;
     BOOL bIniExists = finder.FindFile(m_szIniPath);
     finder.Close();
     BOOL bBackupExists = finder.FindFile(m_szIniBackupPath);
     finder.Close();
-    // Copied over the old file rather than after deleting it: should the copy
-    // fail, the old settings are still there.
+    // Put in place in one step: should the copy fail, the old settings are still there.
     if (bIniExists && bBackupExists)
-        CopyFileA(m_szIniBackupPath, m_szIniPath, FALSE);
+        ReplaceWithCopy(m_szIniPath, m_szIniBackupPath);
 }
 
 CBurnSettings::Record CBurnSettings::RecordSerialNumber(CString& strSerial)
@@ -313,14 +486,13 @@ CBurnSettings::Record CBurnSettings::RecordSerialNumber(CString& strSerial)
         return Record::RangeUsedUp;
 
     // A file held open by another program, a read-only file, a full disk or a
-    // folder gone: only a number read back as written is on record.
-    if (!WriteProfileString(kSection, "SN_StartNum", strNext, m_szIniPath))
-        return Record::NotWritten;
-    char szWritten[MAX_PATH_BYTES];
-    if (!ReadText("SN_StartNum", szWritten) || strNext != szWritten)
-        return Record::NotWritten;
-    // On the disk before the first word of the burn, which follows this.
-    if (!FlushFile(m_szIniPath))
+    // folder gone: only a number read back as written is on record, and it
+    // is on the disk before the first word of the burn, which follows this.
+    const auto readsBack = [this, &strNext](LPCSTR copy) {
+        char szWritten[MAX_PATH_BYTES];
+        return ReadTextOf(copy, "SN_StartNum", szWritten) && strNext == szWritten;
+    };
+    if (!RewriteProfile(m_szIniPath, {{"SN_StartNum", strNext}}, readsBack))
         return Record::NotWritten;
     // The backup file a damaged INI file is restored from takes the number
     // only once the INI file is whole on the disk, so a repair never brings
@@ -342,7 +514,7 @@ BOOL CBurnSettings::WriteToBackup(const char* pszKey, const char* pszValue) cons
         if (dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND)
             return TRUE;
     }
-    return WriteProfileString(kSection, pszKey, pszValue, m_szIniBackupPath) && FlushFile(m_szIniBackupPath);
+    return RewriteProfile(m_szIniBackupPath, {{pszKey, pszValue}});
 }
 
 BOOL CBurnSettings::CountVerifiedBurn()
@@ -354,7 +526,7 @@ BOOL CBurnSettings::CountVerifiedBurn()
         ++m_nUpdateCount;
     CString strCount;
     strCount.Format("%d", m_nUpdateCount);
-    if (!WriteProfileString(kSection, "UpdateCount", strCount, m_szIniPath) || !FlushFile(m_szIniPath))
+    if (!RewriteProfile(m_szIniPath, {{"UpdateCount", strCount}}))
         return FALSE;
     // Only a repair reads the count in the backup file, and what the INI file
     // holds is right: the operator is not stopped for it.

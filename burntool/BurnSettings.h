@@ -16,16 +16,21 @@ extern const CString g_IniKeyNames[INI_KEY_COUNT];
 // Owned by the burn dialog, which reaches the settings through it
 // (m_Settings.m_nAutoBurn, m_Settings.LoadIniSettings() ...). Kept apart from the
 // window so the file handling can be exercised on real files without a dialog.
-// Every private-profile write of the settings passes through one function, so a
-// test can make a write fail, or report success without writing, as a file
-// system can; the file itself stays real. Installs func for all threads and
-// returns the one it replaces; null brings back WritePrivateProfileStringA.
-using ProfileWriteFunc = BOOL(WINAPI*)(LPCSTR, LPCSTR, LPCSTR, LPCSTR);
+// The INI file and the backup file are never written in place: each change is
+// made to a copy beside the file, which is flushed to the disk and then takes
+// the file's place in one step. Every private-profile write of the settings
+// passes through one function, so a test can make a write fail, or report
+// success without writing, as a file system can; the files themselves stay
+// real. The write goes to copy, the copy of file being made. Installs func for
+// all threads and returns the one it replaces; null brings back
+// WritePrivateProfileStringA(section, key, value, copy).
+using ProfileWriteFunc = BOOL (*)(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR copy, LPCSTR file);
 ProfileWriteFunc SetProfileWriteFunc(ProfileWriteFunc func);
-// Likewise every flush of the INI file or the backup file to the disk, by the
-// file's path: TRUE once what was written to it is on the disk. Null brings
-// back the system's flush (FlushFileBuffers on a handle to the file).
-using FileFlushFunc = BOOL (*)(LPCSTR);
+// Likewise every flush to the disk of a new INI file or backup file before it
+// takes the file's place, by the path of the file it is to replace: TRUE once
+// it is on the disk. Null brings back the system's flush (FlushFileBuffers on
+// a handle of the new file).
+using FileFlushFunc = BOOL (*)(LPCSTR file);
 FileFlushFunc SetFileFlushFunc(FileFlushFunc func);
 
 class CBurnSettings {
@@ -39,16 +44,21 @@ public:
     void InitIniPaths(const char* pszProgramPath = nullptr);
     BOOL HasIniPaths() const { return m_szIniPath[0] != '\0' && m_szIniBackupPath[0] != '\0'; }
 
-    // Reads every setting. An empty VendorId restores the file from the backup
-    // file and is read once more; at most two repairs per load. A text value
-    // of more than MAX_PATH - 1 characters cannot be read whole: it is never
-    // used (its setting reads as empty) and its key is kept in m_strCutKey.
+    // Reads every setting. A damaged INI file (no VendorId value, a NUL byte,
+    // or a key the backup file holds missing) is restored from the backup
+    // file first; at most two repairs per load. A text value of more than
+    // MAX_PATH - 1 characters cannot be read whole: it is never used (its
+    // setting reads as empty) and its key is kept in m_strCutKey. A file
+    // without SN_StartNum, or without a number in RollingCode, gives no
+    // serial number to record: the key is kept in m_strMissingKey.
     void LoadIniSettings();
     // What refuses every burn while the last load found a value it could not
-    // read whole, naming the key and the INI file; empty when there is none.
-    CString CutValueWarning() const;
-    // Copies the known keys of a damaged INI file into the backup file, then
-    // copies the backup file over the INI file.
+    // read whole, or no SN_StartNum or RollingCode, naming the key and the INI
+    // file; empty when there is none.
+    CString SettingsRefusal() const;
+    // Copies the known keys of the tool's own section of a damaged INI file
+    // into the backup file (values the damage may have cut or filled with NUL
+    // bytes left out), then puts a copy of the backup file in the INI file's place.
     void RepairIniFromBackup();
     // How recording a serial number as used ended.
     enum class Record {
@@ -99,6 +109,7 @@ public:
     char m_szSnTitle[MAX_PATH_BYTES] = {};
     char m_szSnStartNum[MAX_PATH_BYTES] = {};
     CString m_strCutKey;  // the first key whose value the last load could not read whole
+    CString m_strMissingKey;  // SN_StartNum or RollingCode when the last load found no value of it
 
     int m_nAutoBurn = 0;
     int m_nCheckSN = 0;
@@ -108,7 +119,8 @@ public:
 private:
     // A text value of the section. FALSE, and szValue empty, when it does not
     // come back whole: it has MAX_PATH characters or more.
-    BOOL ReadText(const char* pszKey, char (&szValue)[MAX_PATH_BYTES]) const;
+    BOOL ReadText(const char* pszKey, char (&szValue)[MAX_PATH_BYTES]) const { return ReadTextOf(m_szIniPath, pszKey, szValue); }
+    BOOL ReadTextOf(const char* pszFile, const char* pszKey, char (&szValue)[MAX_PATH_BYTES]) const;
     // The same for a setting being loaded: the key of a value that is not
     // read whole is kept in m_strCutKey.
     BOOL LoadText(const char* pszKey, char (&szValue)[MAX_PATH_BYTES]);
@@ -116,4 +128,10 @@ private:
     // Where there is a backup file, key takes value in it too, and the file is
     // flushed to the disk; TRUE when there is none.
     BOOL WriteToBackup(const char* pszKey, const char* pszValue) const;
+    // Whether the INI file needs the repair: no VendorId value, a NUL byte, or
+    // one of the known keys the backup file holds missing.
+    BOOL IsIniDamaged() const;
+    // Which of SN_StartNum and RollingCode the INI file gives no value of
+    // (none: empty), so that no burn goes by a default it did not say.
+    CString MissingNumberKey() const;
 };

@@ -130,10 +130,10 @@ void CQxBurnDlg::BurnDevice()
         // Unshared: nobody may change the file while it is read.
         CFile file;
         // A setting the INI file holds too long to be read whole names no file
-        // and no number to burn.
-        const CString strCutValue = m_Settings.CutValueWarning();
-        if (!strCutValue.IsEmpty()) {
-            endWithFileError(file, strCutValue);
+        // and no number to burn, and one it lacks gives no number to record.
+        const CString strRefusal = m_Settings.SettingsRefusal();
+        if (!strRefusal.IsEmpty()) {
+            endWithFileError(file, strRefusal);
             return;
         }
         if (!file.Open(m_Settings.m_szBurnFilePath, CFile::modeRead | CFile::shareExclusive | CFile::typeBinary)) {

@@ -2,7 +2,7 @@
 // FILE -> EEPROM. Only Save goes through g_EepromImage; the other three move
 // the 51 words directly between the chip, a zero block and a ".bin" file.
 #include "configtool/DemoDlg.h"
-#include "configtool/FileReplace.h"
+#include "mfclite/FileReplace.h"
 #include "configtool/ImageWords.h"
 
 #include "device/EepromFormat.h"

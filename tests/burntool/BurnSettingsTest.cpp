@@ -3,11 +3,15 @@
 #include "burntool/BurnSettings.h"
 #include "tests/burntool/ProfileWrites.h"
 #include "device/HexToInt.h"
+#include "mfclite/FileReplace.h"
+#include "mfclite/PathName.h"
 #include "tests/common/CodePage.h"
+#include "tests/common/SeamGuards.h"
 #include "tests/common/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +19,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -219,10 +225,13 @@ TEST_F(BurnSettingsTest, TextValuesAreReadWholeOrNotAtAll)
             const std::string value = NonAsciiName(characters);
             ASSERT_EQ(characters, ::MultiByteToWideChar(CP_ACP, 0, value.c_str(), -1, nullptr, 0) - 1);
             const bool whole = characters < MAX_PATH;
-            // VendorId itself may be the long value; the others come with one.
-            std::string lines = std::string(key.name) + "=" + value + "\r\n";
+            // VendorId itself may be the long value; the others come with one,
+            // and with the keys that make a serial number.
+            std::string lines = std::string(key.name) + "=" + value + "\r\nRollingCode=1\r\n";
             if (std::strcmp(key.name, "VendorId") != 0)
                 lines = "VendorId=1E5A\r\n" + lines;
+            if (std::strcmp(key.name, "SN_StartNum") != 0)
+                lines += "SN_StartNum=0001\r\n";
             WriteIni(lines);
             CBurnSettings settings;
             settings.InitIniPaths(Path("QxBurn.exe").c_str());
@@ -234,7 +243,7 @@ TEST_F(BurnSettingsTest, TextValuesAreReadWholeOrNotAtAll)
                                        " holds a value of more than 259 characters, which cannot be read whole, "
                                        "so nothing has been burned. \r\n\r\n Please check ini setting-[" +
                                        key.name + "].",
-                      settings.CutValueWarning());
+                      settings.SettingsRefusal());
             EXPECT_FALSE(Exists("IniBackup.ini"));  // a value too long is no damage to repair
         }
     }
@@ -244,10 +253,10 @@ TEST_F(BurnSettingsTest, TextValuesAreReadWholeOrNotAtAll)
              std::string(MAX_PATH, 'b') + "\r\n");
     m_Settings.LoadIniSettings();
     EXPECT_EQ("BurnfileName", m_Settings.m_strCutKey);
-    WriteIni("VendorId=1E5A\r\nSN_Title=QX\r\nBurnfileName=image.bin\r\n");
+    WriteIni("VendorId=1E5A\r\nSN_Title=QX\r\nBurnfileName=image.bin\r\nSN_StartNum=0001\r\nRollingCode=1\r\n");
     m_Settings.LoadIniSettings();
     EXPECT_EQ("", m_Settings.m_strCutKey);
-    EXPECT_EQ("", m_Settings.CutValueWarning());
+    EXPECT_EQ("", m_Settings.SettingsRefusal());
 }
 
 // A number too long to be read whole is never recorded: the file keeps it as
@@ -366,7 +375,8 @@ TEST_F(BurnSettingsTest, RecordAndCountReachTheIniFileThenTheBackupFileOnTheDisk
         WriteIni("VendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0099\r\nRollingCode=1\r\nUpdateCount=41\r\n");
         m_Settings.LoadIniSettings();
         CScopedProfileWrites writes(nullptr, nullptr);
-        // What each file holds at each step: the INI file has the number before it is flushed.
+        // What each file holds at each step: neither file has the number
+        // before the copy that holds it is flushed and has taken its place.
         CScopedProfileWrites::NoteWith([this] {
             return " (" + Value("QxBurn.ini", "SN_StartNum") + " " + Value("IniBackup.ini", "SN_StartNum") + ")";
         });
@@ -376,13 +386,13 @@ TEST_F(BurnSettingsTest, RecordAndCountReachTheIniFileThenTheBackupFileOnTheDisk
         EXPECT_TRUE(m_Settings.CountVerifiedBurn());
 
         const std::vector<std::string> withBackup = {
-            "write SN_StartNum=0100 to QxBurn.ini (0099 0001)", "flush QxBurn.ini (0100 0001)",
-            "write SN_StartNum=0100 to IniBackup.ini (0100 0001)", "flush IniBackup.ini (0100 0100)",
+            "write SN_StartNum=0100 to QxBurn.ini (0099 0001)", "flush QxBurn.ini (0099 0001)",
+            "write SN_StartNum=0100 to IniBackup.ini (0100 0001)", "flush IniBackup.ini (0100 0001)",
             "write UpdateCount=42 to QxBurn.ini (0100 0100)", "flush QxBurn.ini (0100 0100)",
             "write UpdateCount=42 to IniBackup.ini (0100 0100)", "flush IniBackup.ini (0100 0100)",
         };
         const std::vector<std::string> withoutBackup = {
-            "write SN_StartNum=0100 to QxBurn.ini (0099 )", "flush QxBurn.ini (0100 )",
+            "write SN_StartNum=0100 to QxBurn.ini (0099 )", "flush QxBurn.ini (0099 )",
             "write UpdateCount=42 to QxBurn.ini (0100 )", "flush QxBurn.ini (0100 )",
         };
         EXPECT_EQ(bBackup ? withBackup : withoutBackup, CScopedProfileWrites::Log());
@@ -438,11 +448,11 @@ TEST_F(BurnSettingsTest, RecordThatDoesNotReachTheDiskOrTheBackupFileSaysSo)
         EXPECT_EQ("QX0099", strSerial);
         EXPECT_STREQ("0099", m_Settings.m_szSnStartNum);
         EXPECT_EQ(c.log, CScopedProfileWrites::Log());
-        // Written but not flushed, it may or may not be on the disk.
-        EXPECT_EQ(c.log.size() == 4 ? "0100" : "0001", Value("IniBackup.ini", "SN_StartNum"));
+        // Not flushed, the new file never takes the old one's place.
+        EXPECT_EQ("0001", Value("IniBackup.ini", "SN_StartNum"));
 
         EXPECT_EQ(c.counted, m_Settings.CountVerifiedBurn() != FALSE);
-        EXPECT_EQ("42", Value("QxBurn.ini", "UpdateCount"));
+        EXPECT_EQ(c.counted ? "42" : "41", Value("QxBurn.ini", "UpdateCount"));
     }
 }
 
@@ -484,24 +494,30 @@ TEST_F(BurnSettingsTest, EveryCountCountsFromTheLoadedCountAndTheNextLoadShowsIt
 }
 
 // A file without VendorId is rebuilt from the backup file, taking the last
-// non-empty value of every known key from any section of the damaged file.
+// non-empty value of every known key of the tool's own section. Keys of other
+// sections are other settings (another lot's number); a line holding a NUL
+// byte was damaged, and a last line without a line end may have been cut
+// short: none of them is taken, and the backup file keeps its values.
 TEST_F(BurnSettingsTest, DamagedIniIsRestoredFromTheBackup)
 {
-    WriteTextFile("IniBackup.ini", "[UPDATE_MAIN]\r\nVendorId=1E5A\r\nDeviceId=FFFF\r\nRollingCode=3\r\n");
+    WriteTextFile("IniBackup.ini",
+                  "[UPDATE_MAIN]\r\nVendorId=1E5A\r\nDeviceId=FFFF\r\nSN_Title=QX\r\nRollingCode=3\r\nCheckSN=0\r\n");
     WriteTextFile("QxBurn.ini",
                   "; edited by hand\r\n"
                   "[OTHER]\r\n"
-                  "SN_Title=QX\r\n"
+                  "SN_Title=AB\r\n"
+                  "SN_StartNum=0009\r\n"
                   "Foo=Bar\r\n"
-                  "[UPDATE_MAIN]\r\n"
+                  " [ update_main ] \r\n"
                   "DeviceId = 0A10\r\n"
                   "SN_StartNum=0001\r\n"
                   "SN_StartNum=0005\r\n"
                   "SN_StartNum=\r\n"
                   "=0\r\n"
                   "AutoBurn\r\n"
-                  "\r\n"
-                  "AutoBurn=1");  // the last line has no line end
+                  "\r\n" +
+                      std::string("CheckSN=1\0\0\r\n", 13) +
+                      "AutoBurn=1");  // the last line has no line end
 
     m_Settings.LoadIniSettings();
 
@@ -509,11 +525,14 @@ TEST_F(BurnSettingsTest, DamagedIniIsRestoredFromTheBackup)
     EXPECT_EQ("0x1E5A", m_Settings.m_strVid);
     EXPECT_STREQ("0A10", m_Settings.m_szDeviceId);
     EXPECT_EQ("QX0005", m_Settings.m_strNewSerial);
-    EXPECT_EQ(1, m_Settings.m_nAutoBurn);
+    EXPECT_EQ(0, m_Settings.m_nAutoBurn);
+    EXPECT_EQ(0, m_Settings.m_nCheckSN);
     EXPECT_EQ(3, m_Settings.m_nRollingCode);
 
     EXPECT_EQ(ReadTextFile("IniBackup.ini"), ReadTextFile("QxBurn.ini"));
     EXPECT_EQ("QX", Value("IniBackup.ini", "SN_Title"));
+    EXPECT_EQ("0005", Value("IniBackup.ini", "SN_StartNum"));
+    EXPECT_EQ("", Value("IniBackup.ini", "AutoBurn"));
     char szSections[256] = {};
     GetPrivateProfileSectionNamesA(szSections, sizeof(szSections), Path("QxBurn.ini").c_str());
     EXPECT_STREQ("UPDATE_MAIN", szSections);
@@ -593,6 +612,324 @@ TEST_F(BurnSettingsTest, FailedRepairKeepsTheIniFile)
     EXPECT_EQ(kDamaged, ReadTextFile("QxBurn.ini"));
     EXPECT_STREQ("0A10", m_Settings.m_szDeviceId);
     EXPECT_STREQ("0042", m_Settings.m_szSnStartNum);
+}
+
+// With no stand-in for the flush, each new file of the record reaches the
+// system's FlushFileBuffers, by a handle of that very file, before it takes
+// the INI file's or the backup file's place.
+std::vector<std::string> g_fileSteps;
+
+std::string NameOf(const std::string& path)
+{
+    const char* name = path.c_str();
+    for (const char* p = name; *p; p = ::CharNextA(p)) {
+        if (*p == '\\') name = p + 1;
+    }
+    return name;
+}
+
+TEST_F(BurnSettingsTest, RecordFlushesEachNewFileThroughTheSystemBeforeItTakesThePlace)
+{
+    WriteTextFile("IniBackup.ini", "[UPDATE_MAIN]\r\nVendorId=1E5A\r\nSN_StartNum=0099\r\n");
+    WriteIni("VendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0099\r\nRollingCode=1\r\n");
+    m_Settings.LoadIniSettings();
+    FileReplaceCalls calls = SystemFileReplaceCalls();
+    calls.FlushFileBuffers = [](HANDLE hFile) -> BOOL {
+        char szPath[MAX_PATH_BYTES + 8] = {};
+        ::GetFinalPathNameByHandleA(hFile, szPath, sizeof(szPath), FILE_NAME_NORMALIZED);
+        g_fileSteps.push_back("flush " + NameOf(szPath));
+        return ::FlushFileBuffers(hFile);
+    };
+    calls.MoveFileExA = [](LPCSTR from, LPCSTR to, DWORD flags) -> BOOL {
+        g_fileSteps.push_back("move " + NameOf(from) + " to " + NameOf(to));
+        return ::MoveFileExA(from, to, flags);
+    };
+    g_fileSteps.clear();
+    const FileReplaceCalls previous = SetFileReplaceCalls(calls);
+    CString strSerial;
+    const CBurnSettings::Record record = m_Settings.RecordSerialNumber(strSerial);
+    SetFileReplaceCalls(previous);
+
+    EXPECT_EQ(CBurnSettings::Record::Done, record);
+    EXPECT_EQ("0100", Value("QxBurn.ini", "SN_StartNum"));
+    EXPECT_EQ("0100", Value("IniBackup.ini", "SN_StartNum"));
+    ASSERT_EQ(4u, g_fileSteps.size());
+    for (size_t at = 0; at < 4; at += 2) {
+        const std::string temp = g_fileSteps[at].substr(std::strlen("flush "));
+        EXPECT_EQ(0u, temp.find("QXC")) << g_fileSteps[at];
+        EXPECT_EQ("move " + temp + " to " + (at == 0 ? "QxBurn.ini" : "IniBackup.ini"), g_fileSteps[at + 1]);
+    }
+}
+
+// A record that cannot be made refuses the burn as before, and leaves each
+// file as it was and no copy beside it: the INI file or the backup file held
+// by another program without sharing, read-only, a full disk, a write or a
+// flush refused.
+TEST_F(BurnSettingsTest, RecordThatCannotBeMadeLeavesNothingBehind)
+{
+    const std::string kIni = "[UPDATE_MAIN]\r\nVendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0099\r\nRollingCode=1\r\n";
+    const std::string kBackup = "[UPDATE_MAIN]\r\nVendorId=1E5A\r\nSN_StartNum=0099\r\n";
+    enum Fault { Held, ReadOnly, DiskFull, WriteRefused, FlushRefused };
+    const struct {
+        const char* name;
+        Fault fault;
+        const char* file;
+        CBurnSettings::Record record;
+    } cases[] = {
+        {"INI file held", Held, "QxBurn.ini", CBurnSettings::Record::NotWritten},
+        {"INI file read-only", ReadOnly, "QxBurn.ini", CBurnSettings::Record::NotWritten},
+        {"disk full", DiskFull, "QxBurn.ini", CBurnSettings::Record::NotWritten},
+        {"INI write refused", WriteRefused, "QxBurn.ini", CBurnSettings::Record::NotWritten},
+        {"INI flush refused", FlushRefused, "QxBurn.ini", CBurnSettings::Record::NotWritten},
+        {"backup file held", Held, "IniBackup.ini", CBurnSettings::Record::BackupNotWritten},
+        {"backup file read-only", ReadOnly, "IniBackup.ini", CBurnSettings::Record::BackupNotWritten},
+        {"backup write refused", WriteRefused, "IniBackup.ini", CBurnSettings::Record::BackupNotWritten},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::SetFileAttributesA(Path("QxBurn.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::SetFileAttributesA(Path("IniBackup.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+        WriteTextFile("QxBurn.ini", kIni);
+        WriteTextFile("IniBackup.ini", kBackup);
+        CBurnSettings settings;
+        settings.InitIniPaths(Path("QxBurn.exe").c_str());
+        settings.LoadIniSettings();
+        const bool bIni = std::strcmp(c.file, "QxBurn.ini") == 0;
+
+        HANDLE hHolder = INVALID_HANDLE_VALUE;
+        std::unique_ptr<CScopedFileWrite> pFull;
+        CScopedProfileWrites writes(nullptr, nullptr);
+        switch (c.fault) {
+        case Held:
+            hHolder = CreateFileA(Path(c.file).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(INVALID_HANDLE_VALUE, hHolder);
+            break;
+        case ReadOnly: ASSERT_TRUE(::SetFileAttributesA(Path(c.file).c_str(), FILE_ATTRIBUTE_READONLY)); break;
+        case DiskFull:
+            pFull.reset(new CScopedFileWrite([](HANDLE, LPCVOID, DWORD, LPDWORD written, LPOVERLAPPED) -> BOOL {
+                if (written) *written = 0;
+                ::SetLastError(ERROR_DISK_FULL);
+                return FALSE;
+            }));
+            break;
+        case WriteRefused: CScopedProfileWrites::FailWritesTo(c.file); break;
+        case FlushRefused: CScopedProfileWrites::FailFlushesOf(c.file); break;
+        }
+        CString strSerial;
+        EXPECT_EQ(c.record, settings.RecordSerialNumber(strSerial));
+        if (hHolder != INVALID_HANDLE_VALUE) CloseHandle(hHolder);
+        pFull.reset();
+        ::SetFileAttributesA(Path(c.file).c_str(), FILE_ATTRIBUTE_NORMAL);
+
+        EXPECT_EQ(bIni ? kIni : "[UPDATE_MAIN]\r\nVendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0100\r\nRollingCode=1\r\n",
+                  ReadTextFile("QxBurn.ini"));
+        EXPECT_EQ(kBackup, ReadTextFile("IniBackup.ini"));
+        std::vector<std::string> files = m_folder.Files();
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ((std::vector<std::string>{"IniBackup.ini", "QxBurn.ini"}), files);
+    }
+}
+
+// A file cut short or filled with NUL bytes is damaged even where VendorId
+// survived: a key the backup file holds is gone, or a NUL byte is there, and
+// the file is restored from the backup file. Without one, a file that gives
+// no SN_StartNum or no number in RollingCode burns nothing and names the key;
+// a written RollingCode=0 keeps its meaning.
+TEST_F(BurnSettingsTest, DamageBeyondAnEmptyVendorIdIsRepairedOrNamed)
+{
+    const std::string kWhole = "VendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0000002\r\nRollingCode=1\r\nUpdateCount=1\r\n";
+    const struct {
+        const char* name;
+        std::string lines;  // of the INI file's [UPDATE_MAIN]
+        bool bBackup;       // IniBackup.ini holds kWhole
+        const char* serial;
+        int rollingCode;
+        const char* missing;  // the key the refusal names; empty: none
+    } cases[] = {
+        {"cut after SN_StartNum", "VendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0000002\r\n", true, "QX0000002", 1, ""},
+        {"zeros from RollingCode on", "VendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0000002\r\nRoll" + std::string(20, '\0'),
+         true, "QX0000002", 1, ""},
+        {"cut after SN_StartNum, no backup", "VendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0000002\r\n", false,
+         "QX0000002", 0, "RollingCode"},
+        {"RollingCode cut after its =", "VendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0000002\r\nRollingCode=", false,
+         "QX0000002", 0, "RollingCode"},
+        {"RollingCode without a number", "VendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0000002\r\nRollingCode=one\r\n",
+         false, "QX0000002", 0, "RollingCode"},
+        {"cut inside SN_Title, no backup", "RollingCode=1\r\nVendorId=1E5A\r\nSN_Ti", false, "", 1, "SN_StartNum"},
+        {"RollingCode=0 as written", "VendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0000002\r\nRollingCode=0\r\n", false,
+         "QX0000002", 0, ""},
+        {"SN_StartNum written empty", "VendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=\r\nRollingCode=1\r\n", false, "QX", 1,
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::DeleteFileA(Path("IniBackup.ini").c_str());
+        if (c.bBackup)
+            WriteTextFile("IniBackup.ini", "[UPDATE_MAIN]\r\n" + kWhole);
+        WriteIni(c.lines);
+        CBurnSettings settings;
+        settings.InitIniPaths(Path("QxBurn.exe").c_str());
+        settings.LoadIniSettings();
+
+        EXPECT_EQ(c.serial, settings.m_strNewSerial);
+        EXPECT_EQ(c.rollingCode, settings.m_nRollingCode);
+        EXPECT_EQ(c.missing, settings.m_strMissingKey);
+        const std::string refusal = *c.missing ? "The INI file " + Path("QxBurn.ini") + " holds no " + c.missing +
+                                                     ", so nothing has been burned. \r\n\r\n Please check ini "
+                                                     "setting-[" + c.missing + "]."
+                                               : "";
+        EXPECT_EQ(refusal, settings.SettingsRefusal());
+        if (c.bBackup) {
+            EXPECT_EQ("[UPDATE_MAIN]\r\n" + kWhole, ReadTextFile("QxBurn.ini"));
+            EXPECT_EQ("[UPDATE_MAIN]\r\n" + kWhole, ReadTextFile("IniBackup.ini"));
+        }
+    }
+}
+
+// The repair takes only what the tool's own section says, and no value a
+// NUL byte or a cut has damaged: the backup file keeps VendorId, RollingCode
+// and SN_Title, and no other section's number comes back.
+TEST_F(BurnSettingsTest, RepairKeepsTheBackupsValuesForDamagedLinesAndOtherSections)
+{
+    const std::string kBackup =
+        "[UPDATE_MAIN]\r\nVendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0000002\r\nRollingCode=1\r\nUpdateCount=1\r\n";
+    const struct {
+        const char* name;
+        std::string ini;
+    } cases[] = {
+        {"VendorId left as NUL bytes", "[UPDATE_MAIN]\r\nVendorId=" + std::string(4, '\0') +
+                                           "\r\nSN_Title=QX\r\nSN_StartNum=0000002\r\nRollingCode=1\r\nUpdateCount=1\r\n"},
+        {"RollingCode= and NUL bytes",
+         "[UPDATE_MAIN]\r\nVendorId=1E5A\r\nSN_Title=QX\r\nSN_StartNum=0000002\r\nRollingCode=" + std::string(30, '\0')},
+        {"cut inside SN_Title", "[UPDATE_MAIN]\r\nVendorId=1E5A\r\nSN_Title=Q"},
+        {"another lot below", "[UPDATE_MAIN]\r\nDeviceId=0A10\r\nSN_Title=QX\r\nSN_StartNum=0000002\r\nRollingCode=1\r\n"
+                              "UpdateCount=1\r\n[LOT_A]\r\nSN_StartNum=0000001\r\nRollingCode=0\r\nVendorId=FFFF\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTextFile("IniBackup.ini", kBackup);
+        WriteTextFile("QxBurn.ini", c.ini);
+        CBurnSettings settings;
+        settings.InitIniPaths(Path("QxBurn.exe").c_str());
+        settings.LoadIniSettings();
+
+        EXPECT_STREQ("1E5A", settings.m_szVendorId);
+        EXPECT_EQ("QX0000002", settings.m_strNewSerial);
+        EXPECT_EQ(1, settings.m_nRollingCode);
+        EXPECT_EQ("", settings.SettingsRefusal());
+        for (const char* key : {"VendorId", "SN_Title", "SN_StartNum", "RollingCode"})
+            EXPECT_EQ(Value("IniBackup.ini", key), Value("QxBurn.ini", key)) << key;
+        EXPECT_EQ("1E5A", Value("IniBackup.ini", "VendorId"));
+        EXPECT_EQ("1", Value("IniBackup.ini", "RollingCode"));
+        EXPECT_EQ("QX", Value("IniBackup.ini", "SN_Title"));
+        EXPECT_EQ("0000002", Value("IniBackup.ini", "SN_StartNum"));
+    }
+}
+
+// Apart from the settings' own tests, which run again on every code page:
+// this table holds no text of a code page, and takes a while.
+class IniPowerCutTest : public BurnSettingsTest {};
+
+// Every state a power cut can leave one of the tool's rewrites of either file
+// in (the write lost, the new file whole, empty, cut after every byte, or
+// filled with zeros from every byte on), with and without a backup file; then
+// a restart and three devices. No number is given twice, counting the ones
+// given before the cut, and none goes by a RollingCode of 0 the file did not say.
+TEST_F(IniPowerCutTest, NoPowerCutDuringARewriteGivesANumberTwice)
+{
+    // QX0000001 went to a device before: the file offers QX0000002.
+    const std::string kStart = std::string(
+        "[UPDATE_MAIN]\r\nVendorId=1E5A\r\nDeviceId=0A10\r\nAutoBurn=0\r\nBurnfileName=image.bin\r\nCheckSN=0\r\n"
+        "SN_Title=QX\r\nSN_StartNum=0000002\r\nRollingCode=1\r\nUpdateCount=1\r\n");
+    const std::string kNoVendorId = std::string(
+        "[UPDATE_MAIN]\r\nDeviceId=0A10\r\nAutoBurn=0\r\nBurnfileName=image.bin\r\nCheckSN=0\r\n"
+        "SN_Title=QX\r\nSN_StartNum=0000002\r\nRollingCode=1\r\nUpdateCount=1\r\n");
+    const std::string kMissing = "<missing>";
+    // No flush reaches the disk here; the states a cut leaves are made by hand.
+    struct NoFlush {
+        FileFlushFunc previous = SetFileFlushFunc([](LPCSTR) { return TRUE; });
+        ~NoFlush() { SetFileFlushFunc(previous); }
+    } noFlush;
+
+    const auto put = [this, &kMissing](const char* name, const std::string& bytes) {
+        ::DeleteFileA(Path(name).c_str());
+        if (bytes != kMissing) WriteTextFile(name, bytes);
+    };
+    // One rewrite: file goes from before to after while the other file holds other.
+    struct Rewrite {
+        std::string name;
+        const char* file;
+        std::string before, after, other;
+        std::set<std::string> given;  // the numbers that may be on a device by then
+    };
+    std::vector<Rewrite> rewrites;
+    for (const bool bBackup : {true, false}) {
+        const std::string tag = bBackup ? " (with a backup file)" : " (without one)";
+        put("QxBurn.ini", kStart);
+        put("IniBackup.ini", bBackup ? kStart : kMissing);
+        CBurnSettings settings;
+        settings.InitIniPaths(Path("QxBurn.exe").c_str());
+        settings.LoadIniSettings();
+        const std::string ini0 = ReadTextFile("QxBurn.ini"), backup0 = ReadTextFile("IniBackup.ini");
+        CString strSerial;
+        ASSERT_EQ(CBurnSettings::Record::Done, settings.RecordSerialNumber(strSerial));
+        ASSERT_EQ("QX0000002", strSerial);
+        const std::string ini1 = ReadTextFile("QxBurn.ini"), backup1 = ReadTextFile("IniBackup.ini");
+        ASSERT_TRUE(settings.CountVerifiedBurn());
+        const std::string ini2 = ReadTextFile("QxBurn.ini"), backup2 = ReadTextFile("IniBackup.ini");
+        // The burn of QX0000002 begins once both files hold the next number.
+        rewrites.push_back({"record, INI file" + tag, "QxBurn.ini", ini0, ini1, backup0, {"QX0000001"}});
+        rewrites.push_back({"count, INI file" + tag, "QxBurn.ini", ini1, ini2, backup1, {"QX0000001", "QX0000002"}});
+        if (bBackup) {
+            rewrites.push_back({"record, backup file", "IniBackup.ini", backup0, backup1, ini1, {"QX0000001"}});
+            rewrites.push_back({"count, backup file", "IniBackup.ini", backup1, backup2, ini2, {"QX0000001", "QX0000002"}});
+        }
+
+        // The repair of a file that lost its VendorId rewrites the backup file, then the INI file.
+        put("QxBurn.ini", kNoVendorId);
+        put("IniBackup.ini", bBackup ? kStart : kMissing);
+        CBurnSettings repaired;
+        repaired.InitIniPaths(Path("QxBurn.exe").c_str());
+        repaired.LoadIniSettings();
+        const std::string repairedIni = ReadTextFile("QxBurn.ini"), repairedBackup = ReadTextFile("IniBackup.ini");
+        rewrites.push_back({"repair, backup file" + tag, "IniBackup.ini", bBackup ? kStart : kMissing, repairedBackup,
+                            kNoVendorId, {"QX0000001"}});
+        rewrites.push_back({"repair, INI file" + tag, "QxBurn.ini", kNoVendorId, repairedIni, repairedBackup,
+                            {"QX0000001"}});
+    }
+
+    for (const Rewrite& r : rewrites) {
+        SCOPED_TRACE(r.name);
+        std::vector<std::pair<std::string, std::string>> states = {
+            {"write lost", r.before}, {"whole", r.after}, {"empty", ""}};
+        for (size_t cut = 1; cut < r.after.size(); ++cut)
+            states.push_back({"cut after " + std::to_string(cut) + " bytes", r.after.substr(0, cut)});
+        for (size_t from = 0; from < r.after.size(); ++from)
+            states.push_back({"zeros from byte " + std::to_string(from),
+                              r.after.substr(0, from) + std::string(r.after.size() - from, '\0')});
+        for (const auto& [stateName, bytes] : states) {
+            SCOPED_TRACE(stateName);
+            const bool bIni = std::strcmp(r.file, "QxBurn.ini") == 0;
+            put("QxBurn.ini", bIni ? bytes : r.other);
+            put("IniBackup.ini", bIni ? r.other : bytes);
+            // A restart, then three devices.
+            CBurnSettings settings;
+            settings.InitIniPaths(Path("QxBurn.exe").c_str());
+            std::set<std::string> given = r.given;
+            for (int nDevice = 0; nDevice < 3; ++nDevice) {
+                settings.LoadIniSettings();
+                if (!settings.SettingsRefusal().IsEmpty() || settings.m_strNewSerial.IsEmpty())
+                    break;
+                CString strSerial;
+                if (settings.RecordSerialNumber(strSerial) != CBurnSettings::Record::Done)
+                    break;
+                ASSERT_EQ(1, settings.m_nRollingCode) << strSerial.GetString() << " by a RollingCode no file said";
+                ASSERT_TRUE(given.insert(strSerial.GetString()).second) << strSerial.GetString() << " given twice";
+                settings.CountVerifiedBurn();
+            }
+        }
+    }
 }
 
 TEST(PadWithZerosTest, PutsCountZerosInFront)

@@ -92,7 +92,8 @@ private:
         return !failing.empty() && failing == file;
     }
 
-    static BOOL WINAPI Write(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file)
+    // Logged by the file the copy is to replace.
+    static BOOL Write(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR copy, LPCSTR file)
     {
         ++s_nWrites;
         const std::string name = NameOf(file);
@@ -103,10 +104,11 @@ private:
         const char* pszLost = s_pszLostKey.load();
         if (bFailFile || (pszFail && key && std::strcmp(key, pszFail) == 0)) return FALSE;
         if (pszLost && key && std::strcmp(key, pszLost) == 0) return TRUE;
-        return ::WritePrivateProfileStringA(section, key, value, file);
+        return ::WritePrivateProfileStringA(section, key, value, copy);
     }
 
-    // What reaches the disk is not seen here; the flush is logged, and fails when asked to.
+    // What reaches the disk is not seen here; the flush of the new file that is
+    // to replace file is logged, and fails when asked to.
     static BOOL Flush(LPCSTR file)
     {
         const std::string name = NameOf(file);

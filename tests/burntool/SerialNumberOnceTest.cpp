@@ -359,3 +359,64 @@ TEST_F(SerialNumberOnceTest, IniFileEmptiedAfterABurnIsRestoredWithTheNextNumber
     ExpectBurnEnded(true, 4);
     EXPECT_EQ(WithSerial(BurnImage(), "QX0000002"), sim::EepromImage(id));
 }
+
+// A damaged INI file at the start, as a power cut while it was rewritten may
+// leave it, two devices in turn: cut after SN_StartNum, with the backup file
+// whole or without one; VendorId lost, with another lot's section below the
+// tool's; VendorId left as NUL bytes. No number is given twice (QX0000001 is
+// on a device already), none by a RollingCode the file did not say, and the
+// backup file keeps its values.
+TEST_F(SerialNumberOnceTest, DamagedIniFileGivesNoNumberTwice)
+{
+    std::string kNext = kIniText;  // after QX0000001 was burned and counted
+    kNext.replace(kNext.find("SN_StartNum=0000001"), 19, "SN_StartNum=0000002");
+    kNext.replace(kNext.find("UpdateCount=0"), 13, "UpdateCount=1");
+    const size_t afterStartNum = kNext.find("RollingCode=");
+    std::string noVendorId = kNext;
+    noVendorId.erase(noVendorId.find("VendorId=1E5A\r\n"), 15);
+    std::string nulVendorId = kNext;
+    nulVendorId.replace(nulVendorId.find("1E5A"), 4, std::string(4, '\0'));
+    const struct {
+        const char* name;
+        std::string ini;
+        bool bBackup;  // IniBackup.ini holds kNext
+        std::vector<std::string> burned;  // empty: nothing is burned, and the refusal is told
+    } cases[] = {
+        {"cut after SN_StartNum", kNext.substr(0, afterStartNum), true, {"QX0000002", "QX0000003"}},
+        {"cut after SN_StartNum, no backup file", kNext.substr(0, afterStartNum), false, {}},
+        {"another lot below", noVendorId + "[LOT_A]\r\nSN_StartNum=0000001\r\n", true, {"QX0000002", "QX0000003"}},
+        {"VendorId as NUL bytes", nulVendorId, true, {"QX0000002", "QX0000003"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOver();
+        WriteFile("QxBurn.ini", c.ini);
+        if (c.bBackup) WriteFile("IniBackup.ini", kNext);
+        const int id = AddDevice(L"QXA510", DeviceImage(""));
+        OpenDialog();
+        for (int nDevice = 0; nDevice < 2; ++nDevice) {
+            SCOPED_TRACE(nDevice);
+            if (nDevice > 0) NextDevice(id);
+            m_questions->Clear();
+            Burn();
+            if (c.burned.empty()) {
+                EXPECT_EQ(std::vector<std::string>{"The INI file " + Path("QxBurn.ini") +
+                                                   " holds no RollingCode, so nothing has been burned. \r\n\r\n "
+                                                   "Please check ini setting-[RollingCode]."},
+                          Asked());
+                ExpectBurnEnded(false, 0);
+                EXPECT_EQ(DeviceImage(""), sim::EepromImage(id));
+                continue;
+            }
+            ExpectBurnEnded(true, 4);
+            EXPECT_EQ(WithSerial(BurnImage(), c.burned[nDevice]), sim::EepromImage(id));
+            EXPECT_TRUE(Asked().empty());
+        }
+        if (c.bBackup) {
+            char szVendorId[MAX_PATH] = {};
+            ::GetPrivateProfileStringA("UPDATE_MAIN", "VendorId", "", szVendorId, MAX_PATH, Path("IniBackup.ini").c_str());
+            EXPECT_STREQ("1E5A", szVendorId);
+            EXPECT_EQ("1", Ini("RollingCode"));
+        }
+    }
+}

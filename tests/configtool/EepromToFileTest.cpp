@@ -7,7 +7,7 @@
 // the real file dialogs.
 #include "EepromCommandsFixture.h"
 
-#include "configtool/FileReplace.h"
+#include "mfclite/FileReplace.h"
 #include "mfclite/PathName.h"
 #include "tests/common/FileDialogTyper.h"
 
@@ -59,8 +59,23 @@ struct Faults {
     const char* undeletable = nullptr;  // DeleteFileA fails for files whose names start so
     int namesTaken = 0;      // the first names tried for temporary files belong to other files
     DWORD createError = 0;   // else: no temporary file can be created, for this reason
+    bool firstNameHeld = false;  // another program's file has the first name tried, with kHeld in it
 };
 Faults g_faults;
+
+const std::vector<BYTE> kHeld(40, 0x55);
+std::string g_heldName;  // the path of that file
+
+// The flushes and the replaces of files, in order: "flush NAME", "replace
+// NAME with NAME" and "move NAME to NAME", names without their folder.
+std::vector<std::string> g_fileSteps;
+
+std::string PathOfHandle(HANDLE hFile)
+{
+    char szPath[MAX_PATH_BYTES + 8] = {};
+    const DWORD length = ::GetFinalPathNameByHandleA(hFile, szPath, sizeof(szPath), FILE_NAME_NORMALIZED);
+    return length > 0 && length < sizeof(szPath) ? szPath : "";
+}
 
 HANDLE WINAPI CreateStandIn(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES sa, DWORD disposition,
                             DWORD flags, HANDLE hTemplate)
@@ -74,11 +89,27 @@ HANDLE WINAPI CreateStandIn(LPCSTR name, DWORD access, DWORD share, LPSECURITY_A
         ::SetLastError(g_faults.createError);
         return INVALID_HANDLE_VALUE;
     }
+    if (g_faults.firstNameHeld && g_heldName.empty()) {
+        g_heldName = name;
+        const HANDLE hHeld = ::CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD written = 0;
+        if (hHeld != INVALID_HANDLE_VALUE) {
+            ::WriteFile(hHeld, kHeld.data(), static_cast<DWORD>(kHeld.size()), &written, nullptr);
+            ::CloseHandle(hHeld);
+        }
+    }
     return ::CreateFileA(name, access, share, sa, disposition, flags, hTemplate);
+}
+
+BOOL WINAPI FlushStandIn(HANDLE hFile)
+{
+    g_fileSteps.push_back("flush " + FileNameOf(PathOfHandle(hFile).c_str()));
+    return ::FlushFileBuffers(hFile);
 }
 
 BOOL WINAPI ReplaceStandIn(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID, LPVOID)
 {
+    g_fileSteps.push_back("replace " + FileNameOf(replaced) + " with " + FileNameOf(replacement));
     if (g_faults.replaceError == 0) return ::ReplaceFileA(replaced, replacement, backup, flags, nullptr, nullptr);
     if (g_faults.oldMovedAside) {
         if (backup) {
@@ -95,6 +126,7 @@ BOOL WINAPI ReplaceStandIn(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, D
 
 BOOL WINAPI MoveStandIn(LPCSTR from, LPCSTR to, DWORD flags)
 {
+    g_fileSteps.push_back("move " + FileNameOf(from) + " to " + FileNameOf(to));
     if (g_faults.moveFails == Faults::Every ||
         (g_faults.moveFails == Faults::NewImage && StartsWith(FileNameOf(from), "QXC"))) {
         ::SetLastError(ERROR_SHARING_VIOLATION);
@@ -116,9 +148,11 @@ BOOL WINAPI DeleteStandIn(LPCSTR path)
 class CFileSystemFaults {
 public:
     explicit CFileSystemFaults(const Faults& faults)
-        : m_previous(SetFileReplaceCalls({CreateStandIn, ReplaceStandIn, MoveStandIn, DeleteStandIn}))
+        : m_previous(SetFileReplaceCalls({CreateStandIn, ReplaceStandIn, MoveStandIn, DeleteStandIn, FlushStandIn}))
     {
         g_faults = faults;
+        g_heldName.clear();
+        g_fileSteps.clear();
     }
     ~CFileSystemFaults()
     {
@@ -276,6 +310,52 @@ TEST_F(EepromToFileTest, EveryOutcomeOfTheReplaceKeepsBothFilesAndSaysWhereTheyA
             }
             }
         }
+    }
+}
+
+// A file another program made under the first temporary name tried (one an
+// earlier failure may have named as holding the user's data) is never
+// opened over: it keeps its content, and the next name is taken.
+TEST_F(EepromToFileTest, AFileUnderTheFirstTemporaryNameKeepsItsContent)
+{
+    const std::string path = StartOverWithTheOldFile();
+    ASSERT_FALSE(path.empty());
+    Faults faults;
+    faults.firstNameHeld = true;
+    {
+        CFileSystemFaults held(faults);
+        Click(IDC_EEPROM_TO_FILE);
+    }
+
+    ASSERT_FALSE(g_heldName.empty());
+    EXPECT_EQ(kHeld, ReadFileBytes(g_heldName));
+    EXPECT_EQ(std::vector<std::string>{kEepromToFileText}, Messages());
+    EXPECT_EQ(PatternImage(), ReadFileBytes(path));
+    ::DeleteFileA(g_heldName.c_str());
+}
+
+// The new image is on the disk before it takes the file's name, whether it
+// replaces a file or is the first of that name: a power cut after the rename
+// cannot leave an empty file under it.
+TEST_F(EepromToFileTest, TheNewImageIsFlushedBeforeItTakesTheFilesPlace)
+{
+    for (const bool bOldFile : {true, false}) {
+        SCOPED_TRACE(bOldFile ? "replacing a file" : "a new file");
+        const std::string path = StartOverWithTheOldFile();
+        ASSERT_FALSE(path.empty());
+        if (!bOldFile) ::DeleteFileA(path.c_str());
+        std::vector<std::string> steps;
+        {
+            CFileSystemFaults watched{Faults()};
+            Click(IDC_EEPROM_TO_FILE);
+            steps = g_fileSteps;
+        }
+
+        EXPECT_EQ(PatternImage(), ReadFileBytes(path));
+        ASSERT_EQ(2u, steps.size());
+        const std::string temp = steps[0].substr(std::strlen("flush "));
+        EXPECT_TRUE(StartsWith(temp, "QXC")) << steps[0];
+        EXPECT_EQ(bOldFile ? "replace chip.bin with " + temp : "move " + temp + " to chip.bin", steps[1]);
     }
 }
 

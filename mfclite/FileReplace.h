@@ -6,6 +6,9 @@
 
 #include "mfclite/CString.h"
 
+#include <functional>
+#include <vector>
+
 enum class FileReplaceResult {
     Written,       // the file at the path holds exactly the bytes
     CannotCreate,  // nothing took the path's place: a file there is as it was
@@ -33,6 +36,24 @@ struct FileReplaceOutcome {
 // whose path leaves no room for a temporary file's name is refused.
 FileReplaceOutcome WriteFileReplacing(const char* path, const void* data, UINT size);
 
+// Changes a file the same way, never in place: the temporary file beside it
+// starts as a copy of the bytes of source (of the file itself when source is
+// null; empty when there is no such file), edit changes that copy by its name
+// and says whether it could, and flush puts it on the disk (null: the
+// system's FlushFileBuffers through the calls below) before it takes the
+// file's place. A power cut leaves the old file or the new one, never a part.
+// A source that cannot be read (another program holds it without sharing) or
+// a read-only file is refused: nothing is written and no temporary file stays.
+using FileEditFunc = std::function<BOOL(const char* temporaryPath)>;
+using FileHandleFlush = std::function<BOOL(HANDLE hFile)>;
+FileReplaceOutcome RewriteFileReplacing(const char* path, const char* source, const FileEditFunc& edit,
+                                        const FileHandleFlush& flush = nullptr);
+
+// Every byte of the file at path, read while other openers keep theirs; TRUE
+// with none when there is no such file, FALSE when it cannot be read whole
+// (another program holds it without sharing, a read error).
+BOOL ReadWholeFile(const char* path, std::vector<BYTE>& bytes);
+
 // The file-system calls the replace makes, so a test can make each of them
 // fail the ways Windows documents; bound to the system's own by default.
 struct FileReplaceCalls {
@@ -41,6 +62,8 @@ struct FileReplaceCalls {
     BOOL(WINAPI* ReplaceFileA)(LPCSTR, LPCSTR, LPCSTR, DWORD, LPVOID, LPVOID);
     BOOL(WINAPI* MoveFileExA)(LPCSTR, LPCSTR, DWORD);
     BOOL(WINAPI* DeleteFileA)(LPCSTR);
+    // Puts a complete temporary file on the disk before it takes the file's place.
+    BOOL(WINAPI* FlushFileBuffers)(HANDLE);
 };
 // The system's own calls.
 const FileReplaceCalls& SystemFileReplaceCalls();

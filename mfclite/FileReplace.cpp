@@ -1,4 +1,4 @@
-#include "configtool/FileReplace.h"
+#include "mfclite/FileReplace.h"
 
 #include "mfclite/File.h"
 #include "mfclite/PathName.h"
@@ -175,11 +175,74 @@ FileReplaceOutcome ReplaceExisting(const char* temp, const char* path, const CSt
     return outcome;
 }
 
+// The complete temporary file, on the disk before it takes any file's place,
+// so no power cut can leave an empty or partial file under the file's name.
+BOOL FlushTemporary(const char* temp, const FileHandleFlush& flush)
+{
+    const HANDLE hFile = ::CreateFileA(temp, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE) return FALSE;
+    const BOOL bFlushed = flush ? flush(hFile) : g_calls.FlushFileBuffers(hFile);
+    ::CloseHandle(hFile);
+    return bFlushed;
+}
+
+// The common path of both ways to write a file: fill makes the whole new file
+// under a temporary name beside it, which is flushed and only then takes the
+// file's place. bSettingsFile: a small file the program itself keeps, rewritten
+// often; a read-only one is not replaced (as the system's own writes of such
+// a file refuse it), and the new file simply moves into the old one's place,
+// the old one's attributes set on it. Neither file can be lost there: the
+// move either happens whole or not at all.
+FileReplaceOutcome ReplaceWithTemporary(const char* chosenPath, const FileEditFunc& fill,
+                                        const FileHandleFlush& flush, bool bSettingsFile)
+{
+    const CString path = ResolveExistingFile(chosenPath);
+    const DWORD dwExisting = ::GetFileAttributesA(path);
+    // A folder of that name is nothing a file may replace.
+    if (dwExisting != INVALID_FILE_ATTRIBUTES && (dwExisting & FILE_ATTRIBUTE_DIRECTORY))
+        return Outcome(FileReplaceResult::CannotCreate);
+    const BOOL bOldFile = dwExisting != INVALID_FILE_ATTRIBUTES;
+    if (bOldFile && bSettingsFile && (dwExisting & FILE_ATTRIBUTE_READONLY))
+        return Outcome(FileReplaceResult::CannotCreate, bOldFile);
+
+    // Beside the file, so that taking its place is a rename within one folder.
+    // Written in place instead, the only copy of the old file would be lost to
+    // a write that stops half way.
+    const CString folder = FolderOf(path);
+    if (!HasRoomForTemporaryNames(folder)) return Outcome(FileReplaceResult::NoRoomForTemporary, bOldFile);
+    CString strTemp;
+    if (!CreateTemporaryFile(folder, "QXC", strTemp)) return Outcome(FileReplaceResult::CannotCreate, bOldFile);
+
+    FileReplaceOutcome outcome = Outcome(FileReplaceResult::CannotWrite, bOldFile);
+    if (!fill(strTemp) || !FlushTemporary(strTemp, flush)) {
+        RemoveTemporary(strTemp, outcome);
+        return outcome;
+    }
+    if (bOldFile && !bSettingsFile) return ReplaceExisting(strTemp, path, folder, dwExisting);
+    if (!g_calls.MoveFileExA(strTemp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        outcome.result = FileReplaceResult::CannotCreate;
+        RemoveTemporary(strTemp, outcome);
+        return outcome;
+    }
+    if (bOldFile) KeepUserAttributes(path, dwExisting);
+    outcome.result = FileReplaceResult::Written;
+    return outcome;
+}
+
+// Writes bytes into the empty temporary file.
+BOOL WriteBytes(const char* temp, const void* data, UINT size)
+{
+    CFile file;
+    return file.Open(temp, CFile::modeWrite | CFile::typeBinary) && file.Write(data, size);
+}
+
 } // namespace
 
 const FileReplaceCalls& SystemFileReplaceCalls()
 {
-    static const FileReplaceCalls calls = {::CreateFileA, ::ReplaceFileA, ::MoveFileExA, ::DeleteFileA};
+    static const FileReplaceCalls calls = {::CreateFileA, ::ReplaceFileA, ::MoveFileExA, ::DeleteFileA,
+                                           ::FlushFileBuffers};
     return calls;
 }
 
@@ -190,42 +253,34 @@ FileReplaceCalls SetFileReplaceCalls(const FileReplaceCalls& calls)
     return previous;
 }
 
-FileReplaceOutcome WriteFileReplacing(const char* chosenPath, const void* data, UINT size)
+BOOL ReadWholeFile(const char* path, std::vector<BYTE>& bytes)
 {
-    const CString path = ResolveExistingFile(chosenPath);
-    const DWORD dwExisting = ::GetFileAttributesA(path);
-    // A folder of that name is nothing a file may replace.
-    if (dwExisting != INVALID_FILE_ATTRIBUTES && (dwExisting & FILE_ATTRIBUTE_DIRECTORY))
-        return Outcome(FileReplaceResult::CannotCreate);
-    const BOOL bOldFile = dwExisting != INVALID_FILE_ATTRIBUTES;
-
-    // Beside the file, so that taking its place is a rename within one folder.
-    // Written in place instead, the only copy of the old file would be lost to
-    // a write that stops half way.
-    const CString folder = FolderOf(path);
-    if (!HasRoomForTemporaryNames(folder)) return Outcome(FileReplaceResult::NoRoomForTemporary, bOldFile);
-    CString strTemp;
-    if (!CreateTemporaryFile(folder, "QXC", strTemp)) return Outcome(FileReplaceResult::CannotCreate, bOldFile);
-
-    FileReplaceOutcome outcome = Outcome(FileReplaceResult::CannotCreate, bOldFile);
+    bytes.clear();
     CFile file;
-    if (!file.Open(strTemp, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
-        RemoveTemporary(strTemp, outcome);
-        return outcome;
-    }
-    // On the disk before it replaces anything, so no crash can leave an empty file in its place.
-    const BOOL bWritten = file.Write(data, size) && ::FlushFileBuffers(file.m_hFile);
-    file.Close();
-    if (!bWritten) {
-        outcome.result = FileReplaceResult::CannotWrite;
-        RemoveTemporary(strTemp, outcome);
-        return outcome;
-    }
-    if (bOldFile) return ReplaceExisting(strTemp, path, folder, dwExisting);
-    if (!g_calls.MoveFileExA(strTemp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        RemoveTemporary(strTemp, outcome);
-        return outcome;
-    }
-    outcome.result = FileReplaceResult::Written;
-    return outcome;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) return !Exists(path);
+    const ULONGLONG length = file.GetLength();
+    if (length > 0x7FFFFFFF) return FALSE;
+    bytes.resize(static_cast<size_t>(length));
+    return bytes.empty() || file.Read(bytes.data(), static_cast<UINT>(bytes.size())) == bytes.size();
+}
+
+FileReplaceOutcome WriteFileReplacing(const char* path, const void* data, UINT size)
+{
+    return ReplaceWithTemporary(
+        path, [data, size](const char* temp) { return WriteBytes(temp, data, size); }, nullptr, false);
+}
+
+FileReplaceOutcome RewriteFileReplacing(const char* path, const char* source, const FileEditFunc& edit,
+                                        const FileHandleFlush& flush)
+{
+    // Read before anything is made, so a file that cannot be read leaves nothing behind.
+    std::vector<BYTE> bytes;
+    if (!ReadWholeFile(source ? source : path, bytes)) return Outcome(FileReplaceResult::CannotCreate, Exists(path));
+    return ReplaceWithTemporary(
+        path,
+        [&](const char* temp) {
+            return (bytes.empty() || WriteBytes(temp, bytes.data(), static_cast<UINT>(bytes.size()))) &&
+                   (!edit || edit(temp));
+        },
+        flush, true);
 }
