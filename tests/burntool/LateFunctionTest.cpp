@@ -3,20 +3,12 @@
 // when the function comes, burned once, and the operator sees one message
 // at most, and only when the function never comes.
 #include "BurnToolFixture.h"
+#include "tests/common/NotifyOrders.h"
 
 namespace {
 
 const std::string kCannotFind = "Cannot find the device !!!";
 
-// Each way Windows may tell of an arriving function.
-const struct NamedOrder {
-    const char* name;
-    sim::NotifyOrder order;
-} kOrders[] = {
-    {"tree change after the listing", sim::NotifyOrder::AfterListed},
-    {"tree change before the listing", sim::NotifyOrder::BeforeListed},
-    {"only the interface arrival", sim::NotifyOrder::InterfaceOnly},
-};
 
 class LateFunctionTest : public BurnToolTest {
 protected:
@@ -41,7 +33,7 @@ protected:
 
 TEST_F(LateFunctionTest, DeviceIsCheckedAgainWhenItsHidFunctionComesInAnyOrderAndBurnedOnce)
 {
-    for (const NamedOrder& c : kOrders) {
+    for (const NamedNotifyOrder& c : kNotifyOrders) {
         SCOPED_TRACE(c.name);
         StartOver();
         const int id = PlugWithoutHidFunction();
@@ -98,7 +90,7 @@ TEST_F(LateFunctionTest, HidFunctionThatNeverComesGivesOneMessageWhenTheWaitIsOv
 // of the device tree before the function comes say nothing more.
 TEST_F(LateFunctionTest, HidFunctionAfterTheWaitIsCheckedInAnyOrderAndBurned)
 {
-    for (const NamedOrder& c : kOrders) {
+    for (const NamedNotifyOrder& c : kNotifyOrders) {
         SCOPED_TRACE(c.name);
         StartOver();
         SetIni("AutoBurn", "1");

@@ -10,17 +10,9 @@
 
 #include "device/DeviceGuids.h"
 #include "device/sys.h"
+#include "tests/common/NotifyOrders.h"
 
 namespace {
-
-const struct {
-    const char* name;
-    sim::NotifyOrder order;
-} kOrders[] = {
-    {"tree change after the listing", sim::NotifyOrder::AfterListed},
-    {"tree change before the listing", sim::NotifyOrder::BeforeListed},
-    {"only the interface arrival", sim::NotifyOrder::InterfaceOnly},
-};
 
 class LateHidFunctionDlgTest : public ConfigToolTest {
 protected:
@@ -74,7 +66,7 @@ protected:
 
 TEST_F(LateHidFunctionDlgTest, DeviceIsAttachedWhenItsHidFunctionComesInAnyOrderHoweverLate)
 {
-    for (const auto& c : kOrders) {
+    for (const NamedNotifyOrder& c : kNotifyOrders) {
         SCOPED_TRACE(c.name);
         StartOver();
         const int id = PlugWithoutHidFunction(c.order);
@@ -112,7 +104,7 @@ TEST_F(LateHidFunctionDlgTest, DeviceIsAttachedWhenItsHidFunctionComesInAnyOrder
 // whole, it is attached as any device is.
 TEST_F(LateHidFunctionDlgTest, DeviceLeavingBeforeItsHidFunctionCameChangesNothing)
 {
-    for (const auto& c : kOrders) {
+    for (const NamedNotifyOrder& c : kNotifyOrders) {
         SCOPED_TRACE(c.name);
         StartOver();
         const int id = PlugWithoutHidFunction(c.order);
