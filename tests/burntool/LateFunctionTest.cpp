@@ -9,7 +9,6 @@ namespace {
 
 const std::string kCannotFind = "Cannot find the device !!!";
 
-
 class LateFunctionTest : public BurnToolTest {
 protected:
     // The dialog up with no device (its start-up message answered), then a
